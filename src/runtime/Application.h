@@ -1,0 +1,24 @@
+#pragma once
+
+#include "runtime/EventDispatcher.h"
+
+namespace rt {
+
+// The running application: activate, deactivate and exiting notifications, device keys, and
+// quitting. Keys go to listeners by priority; back quits unless a listener prevents it.
+class Application : public EventDispatcher {
+ public:
+  void keyDown(Key key);
+  void activate();
+  void deactivate();
+  // Announces "exiting", then asks the main loop to stop.
+  void exit();
+  bool exitRequested() const { return exitRequested_; }
+  bool active() const { return active_; }
+
+ private:
+  bool exitRequested_ = false;
+  bool active_ = true;
+};
+
+}  // namespace rt

@@ -1,0 +1,69 @@
+#include "runtime/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/Trace.h"
+
+namespace rt {
+
+DisplayObject* Event::targetObject() const { return dynamic_cast<DisplayObject*>(target_); }
+
+std::string_view keyName(Key key) {
+  switch (key) {
+    case Key::Back: return "back";
+    case Key::Menu: return "menu";
+    case Key::Search: return "search";
+    case Key::Other: return "other";
+  }
+  return "other";
+}
+
+void EventDispatcher::addEventListener(std::string_view type, std::string_view id, Handler handler,
+                                       int priority) {
+  if (hasEventListener(type, id)) return;
+  // Keep the list sorted by descending priority, stable for equal priorities.
+  auto pos = std::find_if(listeners_.begin(), listeners_.end(),
+                          [&](const Listener& l) { return l.priority < priority; });
+  listeners_.insert(pos, Listener{std::string(type), std::string(id), priority,
+                                  std::make_shared<Handler>(std::move(handler))});
+}
+
+bool EventDispatcher::removeEventListener(std::string_view type, std::string_view id) {
+  auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                         [&](const Listener& l) { return l.type == type && l.id == id; });
+  if (it == listeners_.end()) return false;
+  listeners_.erase(it);
+  return true;
+}
+
+void EventDispatcher::removeAllEventListeners() { listeners_.clear(); }
+
+bool EventDispatcher::hasEventListener(std::string_view type) const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.type == type; });
+}
+
+bool EventDispatcher::hasEventListener(std::string_view type, std::string_view id) const {
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const Listener& l) { return l.type == type && l.id == id; });
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+  event.target_ = this;
+  notifyListeners(event);
+  return !event.isDefaultPrevented();
+}
+
+void EventDispatcher::notifyListeners(Event& event) {
+  std::vector<std::pair<std::string, std::shared_ptr<Handler>>> snapshot;
+  for (const auto& l : listeners_)
+    if (l.type == event.type()) snapshot.emplace_back(l.id, l.handler);
+  if (snapshot.empty()) return;
+  event.currentTarget_ = this;
+  for (auto& [id, handler] : snapshot) {
+    guarded(id + " (" + event.type() + ")", [&] { (*handler)(event); });
+    if (event.immediatePropagationStopped()) break;
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,75 @@
+#include "runtime/Runtime.h"
+
+#include "runtime/Trace.h"
+
+namespace rt {
+
+Runtime::Runtime(RuntimeConfig config, RuntimeServices services)
+    : config_(config), services_(std::move(services)),
+      stage_(std::make_shared<Stage>(config.stageWidth, config.stageHeight, config.frameRate)) {
+  if (!services_.sound) services_.sound = std::make_unique<RecordingSoundOutput>();
+}
+
+Runtime::~Runtime() {
+  // Clips may hold timers and listeners into the runtime: take the tree down first.
+  stage_->removeChildren();
+}
+
+Micros Runtime::frameTime(uint64_t index) const {
+  return Micros(static_cast<int64_t>(static_cast<double>(index) * 1e6 / config_.frameRate));
+}
+
+Micros Runtime::frameDuration() const { return frameTime(frameCount_ + 1) - frameTime(frameCount_); }
+
+void Runtime::frame() {
+  ++frameCount_;
+  stage_->advancePlayheads();
+  Event e(std::string(Event::ENTER_FRAME));
+  frames_.dispatchEvent(e);
+  juggler_.advanceFrame(Seconds(1.0 / config_.frameRate));
+}
+
+void Runtime::advance(Micros dt) {
+  runPosted();
+  const Micros end = juggler_.now() + dt;
+  while (true) {
+    Micros nextFrame = frameTime(frameCount_ + 1);
+    Micros nextDue = juggler_.nextDue();
+    Micros t = std::min(nextFrame, nextDue);
+    if (t > end) break;
+    if (nextDue <= nextFrame) {
+      juggler_.runDue(t);
+    } else {
+      juggler_.runDue(t);  // moves the clock to the frame instant
+      frame();
+    }
+    runPosted();
+    if (app_.exitRequested()) return;
+  }
+  juggler_.runDue(end);
+}
+
+void Runtime::advanceFrames(int frames) {
+  for (int i = 0; i < frames; ++i) advance(frameTime(frameCount_ + 1) - juggler_.now());
+}
+
+void Runtime::post(std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+bool Runtime::hasPosted() const {
+  std::lock_guard lock(postedMutex_);
+  return !posted_.empty();
+}
+
+void Runtime::runPosted() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(postedMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch) guarded("posted completion", fn);
+}
+
+}  // namespace rt

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "runtime/Application.h"
+#include "runtime/EventDispatcher.h"
+#include "runtime/Juggler.h"
+#include "runtime/Platform.h"
+#include "runtime/SoundOutput.h"
+#include "runtime/Stage.h"
+#include "runtime/Time.h"
+#include "runtime/net/Http.h"
+#include "runtime/storage/Storage.h"
+#include "runtime/symbols/SymbolLibrary.h"
+
+namespace rt {
+
+struct RuntimeConfig {
+  double stageWidth = 1280;
+  double stageHeight = 768;
+  double frameRate = 30;
+};
+
+// The services a runtime is given by its host (the SDL backend, or fakes in tests).
+struct RuntimeServices {
+  std::unique_ptr<SoundOutput> sound;
+  std::unique_ptr<HttpClient> http;
+  std::unique_ptr<UrlOpener> urls;
+  std::unique_ptr<LocalRecords> records;
+  std::unique_ptr<FileStorage> files;
+  std::unique_ptr<EmbeddedData> embedded;
+  DeviceInfo device;
+};
+
+// The display runtime: stage, clock and services, advanced from outside. The host calls
+// advance() with real elapsed time in a window, or with virtual time headless.
+class Runtime {
+ public:
+  Runtime(RuntimeConfig config, RuntimeServices services);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Stage& stage() { return *stage_; }
+  Juggler& juggler() { return juggler_; }
+  Application& app() { return app_; }
+  // Dispatches "enterFrame" once per display frame, after playing clips have advanced.
+  EventDispatcher& frames() { return frames_; }
+  SymbolLibrary& library() { return library_; }
+  SoundOutput& sound() { return *services_.sound; }
+  HttpClient& http() { return *services_.http; }
+  UrlOpener& urls() { return *services_.urls; }
+  LocalRecords& records() { return *services_.records; }
+  FileStorage& files() { return *services_.files; }
+  EmbeddedData& embedded() { return *services_.embedded; }
+  const DeviceInfo& device() const { return services_.device; }
+  const RuntimeConfig& config() const { return config_; }
+
+  Micros now() const { return juggler_.now(); }
+  int64_t timerMs() const { return juggler_.timerMs(); }
+  uint64_t frameCount() const { return frameCount_; }
+
+  // Runs everything due in the next `dt`: timed calls at their exact instants, display frames
+  // at multiples of 1/frameRate, and work posted from other threads.
+  void advance(Micros dt);
+  // Advances display frame by display frame until `dt` has passed.
+  void advanceFrames(int frames);
+  Micros frameDuration() const;
+
+  // Thread-safe: `fn` runs on the main thread at the start of the next advance().
+  void post(std::function<void()> fn);
+  bool hasPosted() const;
+
+ private:
+  void runPosted();
+  void frame();
+  Micros frameTime(uint64_t index) const;
+
+  RuntimeConfig config_;
+  RuntimeServices services_;
+  SymbolLibrary library_;
+  Juggler juggler_;
+  Application app_;
+  EventDispatcher frames_;
+  std::shared_ptr<Stage> stage_;
+  uint64_t frameCount_ = 0;
+  mutable std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+}  // namespace rt

@@ -1,0 +1,118 @@
+#include "runtime/Stage.h"
+
+namespace rt {
+
+Stage::Stage(double width, double height, double frameRate)
+    : width_(width), height_(height), frameRate_(frameRate) {
+  ownClassName_ = "Stage";
+  setName("stage");
+}
+
+DisplayObject& Stage::objectUnderPoint(Point p) {
+  DisplayObject* hit = Clip::pointerTarget(p);
+  return hit ? *hit : *this;
+}
+
+void Stage::dispatchPointer(DisplayObject& target, std::string_view type) {
+  MouseEvent e(std::string(type), pointer_.x, pointer_.y);
+  target.dispatchEvent(e);
+}
+
+void Stage::updateHover(DisplayObject& target) {
+  auto previous = hovered_.lock();
+  bool hand = false;
+  for (DisplayObject* o = &target; o; o = o->parent()) {
+    auto* c = dynamic_cast<Clip*>(o);
+    if (c && c->buttonMode() && c->useHandCursor()) {
+      hand = true;
+      break;
+    }
+  }
+  handCursor_ = hand;
+  if (previous.get() == &target) return;
+  hovered_ = target.weak_from_this();
+  if (previous) dispatchPointer(*previous, MouseEvent::MOUSE_OUT);
+  dispatchPointer(target, MouseEvent::MOUSE_OVER);
+}
+
+void Stage::pointerDown(Point p) {
+  pointer_ = p;
+  updateDrag();
+  auto target = objectUnderPoint(p).shared_from_this();
+  updateHover(*target);
+  pressed_ = target;
+  dispatchPointer(*target, MouseEvent::MOUSE_DOWN);
+}
+
+void Stage::pointerMove(Point p) {
+  pointer_ = p;
+  updateDrag();
+  auto target = objectUnderPoint(p).shared_from_this();
+  updateHover(*target);
+  dispatchPointer(*target, MouseEvent::MOUSE_MOVE);
+}
+
+void Stage::pointerUp(Point p) {
+  pointer_ = p;
+  updateDrag();
+  auto target = objectUnderPoint(p).shared_from_this();
+  updateHover(*target);
+  auto pressed = pressed_.lock();
+  pressed_.reset();
+  dispatchPointer(*target, MouseEvent::MOUSE_UP);
+  if (pressed && pressed == target && target->stage() == this) dispatchPointer(*target, MouseEvent::CLICK);
+}
+
+void Stage::beginDrag(Clip& clip, bool lockCenter) {
+  dragged_ = clip.weak_from_this();
+  dragLockCenter_ = lockCenter;
+  Point local = clip.parent() ? clip.parent()->globalToLocal(pointer_) : pointer_;
+  dragOffset_ = {clip.x() - local.x, clip.y() - local.y};
+  updateDrag();
+}
+
+void Stage::endDrag(Clip& clip) {
+  if (dragged_.lock().get() == &clip) dragged_.reset();
+}
+
+Clip* Stage::dragged() const { return dynamic_cast<Clip*>(dragged_.lock().get()); }
+
+void Stage::updateDrag() {
+  auto d = dragged_.lock();
+  if (!d) return;
+  if (d->stage() != this) {
+    dragged_.reset();
+    return;
+  }
+  Point local = d->parent() ? d->parent()->globalToLocal(pointer_) : pointer_;
+  if (dragLockCenter_) {
+    d->setX(local.x);
+    d->setY(local.y);
+  } else {
+    d->setX(local.x + dragOffset_.x);
+    d->setY(local.y + dragOffset_.y);
+  }
+}
+
+void Stage::objectRemoved(DisplayObject& obj) {
+  auto* clip = dynamic_cast<Clip*>(&obj);
+  for (auto* weak : {&pressed_, &hovered_}) {
+    auto o = weak->lock();
+    if (o && (o.get() == &obj || (clip && clip->contains(*o)))) weak->reset();
+  }
+}
+
+void Stage::collectPlaying(Clip& clip, std::vector<std::weak_ptr<DisplayObject>>& out) {
+  if (clip.isPlaying() && clip.totalFrames() > 1) out.push_back(clip.weak_from_this());
+  for (const auto& c : clip.children())
+    if (auto* cc = dynamic_cast<Clip*>(c.get())) collectPlaying(*cc, out);
+}
+
+void Stage::advancePlayheads() {
+  std::vector<std::weak_ptr<DisplayObject>> playing;
+  collectPlaying(*this, playing);
+  for (auto& w : playing)
+    if (auto o = w.lock()) static_cast<Clip*>(o.get())->advancePlayhead();
+}
+
+}  // namespace rt

@@ -1,0 +1,45 @@
+#include "runtime/Timer.h"
+
+namespace rt {
+
+Timer::Timer(Juggler& juggler, Millis delay, int repeatCount)
+    : juggler_(juggler), delay_(delay), repeatCount_(repeatCount) {}
+
+Timer::~Timer() { stop(); }
+
+void Timer::start() {
+  if (running()) return;
+  task_ = juggler_.repeatingCall(delay_, [this] { tick(); });
+}
+
+void Timer::stop() {
+  if (task_) juggler_.cancel(task_);
+  task_ = 0;
+}
+
+void Timer::reset() {
+  stop();
+  count_ = 0;
+}
+
+void Timer::setDelay(Millis d) {
+  delay_ = d;
+  if (running()) {
+    stop();
+    start();
+  }
+}
+
+void Timer::tick() {
+  ++count_;
+  bool last = repeatCount_ > 0 && count_ >= repeatCount_;
+  if (last) stop();
+  TimerEvent e(std::string(TimerEvent::TIMER));
+  dispatchEvent(e);
+  if (last) {
+    TimerEvent done(std::string(TimerEvent::TIMER_COMPLETE));
+    dispatchEvent(done);
+  }
+}
+
+}  // namespace rt

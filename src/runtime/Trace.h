@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+// The debug trace: one line per event. The sink is chosen once at start-up.
+using TraceSink = std::function<void(std::string_view line)>;
+
+void trace(std::string_view line);
+void setTraceSink(TraceSink sink);
+TraceSink stderrTraceSink();
+TraceSink stdoutTraceSink();
+// Appends to `path`; falls back to stderr (with a note) when the file cannot be opened.
+TraceSink fileTraceSink(const std::string& path);
+
+// Collects trace lines for the lifetime of the object (tests), restoring the previous sink after.
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool contains(std::string_view fragment) const;
+  void clear() { lines_.clear(); }
+
+ private:
+  std::vector<std::string> lines_;
+  TraceSink previous_;
+};
+
+// Runs `fn`, tracing and swallowing any exception: an error in a handler ends that handler only.
+void guarded(std::string_view where, const std::function<void()>& fn);
+
+}  // namespace rt

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Clip.h"
+#include "runtime/Timeline.h"
+
+namespace rt {
+
+// What the art's frame cues call into: the game's named sound functions and steps.
+class CueHost {
+ public:
+  virtual ~CueHost() = default;
+  virtual void cueSound(Clip& clip, std::string_view soundFunction) = 0;
+  virtual void cueCall(Clip& clip, std::string_view step, Millis delay) = 0;
+};
+
+// What the game expects of one symbol; checked against the loaded library at start-up.
+struct SymbolExpectation {
+  std::string className;
+  int minFrames = 1;
+  std::vector<std::string> labels;
+  // (frame, dotted path of instance names) that must exist on that frame.
+  std::vector<std::pair<int, std::string>> children;
+  // (frame, text field instance name directly below the clip)
+  std::vector<std::pair<int, std::string>> textFields;
+  // (frame, cue kind name: "stop", "play", "sound:NAME", "call:NAME")
+  std::vector<std::pair<int, std::string>> cues;
+};
+
+// The art of the game: every clip class with its frames, labels, children, shapes, text fields
+// and cues, read from JSON files. Classes can be bound to C++ subclasses of Clip.
+class SymbolLibrary {
+ public:
+  using Factory = std::function<ClipPtr(std::shared_ptr<const Timeline>)>;
+
+  SymbolLibrary() = default;
+  SymbolLibrary(const SymbolLibrary&) = delete;
+  SymbolLibrary& operator=(const SymbolLibrary&) = delete;
+
+  // Loads every *.json file below `dir` (sorted by path). Returns the problems found, each
+  // naming the file, the clip and what is wrong; an empty list means the library is sound.
+  std::vector<std::string> loadDirectory(const std::string& dir);
+  // Loads one document (tests and tools); `origin` names it in messages.
+  std::vector<std::string> loadJson(std::string_view json, const std::string& origin);
+  // Cross-checks after all files are loaded: unknown child classes, cycles.
+  std::vector<std::string> validate() const;
+  std::vector<std::string> check(const std::vector<SymbolExpectation>& expectations) const;
+
+  bool has(std::string_view className) const;
+  std::shared_ptr<const Timeline> timeline(std::string_view className) const;
+  std::vector<std::string> classNames() const;
+
+  // Binds a class to a C++ type; create() then builds that type over the class's timeline.
+  void registerClass(std::string className, Factory factory);
+  template <class T>
+  void registerClass(std::string className) {
+    registerClass(std::move(className), [](std::shared_ptr<const Timeline> t) { return std::make_shared<T>(std::move(t)); });
+  }
+
+  // A new, initialized instance (frame 1 built and entered). Throws std::runtime_error naming
+  // the class when it is unknown.
+  ClipPtr create(std::string_view className) const;
+  // Like create() but not yet initialized, for parents that place the child first.
+  ClipPtr instantiate(std::string_view className) const;
+
+  void setCueHost(CueHost* host) { cueHost_ = host; }
+  CueHost* cueHost() const { return cueHost_; }
+
+ private:
+  std::map<std::string, std::shared_ptr<Timeline>, std::less<>> timelines_;
+  std::map<std::string, std::string, std::less<>> origins_;  // class -> file it came from
+  std::map<std::string, Factory, std::less<>> factories_;
+  CueHost* cueHost_ = nullptr;
+};
+
+}  // namespace rt
