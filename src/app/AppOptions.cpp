@@ -1,0 +1,112 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+std::string homeFrom(const std::function<std::optional<std::string>(const char*)>& env) {
+  auto home = env("HOME");
+  return home && !home->empty() ? *home : std::string(".");
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto a = std::from_chars(s.data(), s.data() + x, w);
+  auto b = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+  return a.ec == std::errc() && a.ptr == s.data() + x && b.ec == std::errc() && b.ptr == s.data() + s.size() &&
+         w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string languageFromLocale(const std::string& locale) {
+  std::string s = locale.substr(0, locale.find_first_of(".@"));
+  if (s.empty() || s == "C" || s == "POSIX") return "en-US";
+  for (auto& c : s)
+    if (c == '_') c = '-';
+  return s;
+}
+
+std::string manufacturerFor(const std::string& platform) {
+  if (platform == "android") return "Android Linux";
+  if (platform == "ios") return "iOS";
+  return "Desktop Linux";
+}
+
+std::string usage() {
+  return "Usage: sudsy [options]\n"
+         "  --headless            no window or audio device; virtual clock, as fast as it can\n"
+         "  --script FILE         run a QA script, then exit (status 1 when it fails)\n"
+         "  --autoplay            play the whole game by itself\n"
+         "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
+         "  --window WxH          a window of W x H pixels instead of full screen\n"
+         "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
+         "  --documents-dir DIR   shared documents (default $XDG_DOCUMENTS_DIR or ~/Documents)\n"
+         "  --home-dir DIR        home directory (default $HOME)\n"
+         "  --lang CODE           device language, e.g. de-DE (default from the environment)\n"
+         "  --platform NAME       android, ios or desktop (default desktop)\n"
+         "  --assets DIR          game data (default: next to the program)\n"
+         "  --help, --version\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args,
+                         const std::function<std::optional<std::string>(const char*)>& env) {
+  ParseResult r;
+  AppOptions& o = r.options;
+  auto valueOf = [&](size_t& i, std::string& into) {
+    if (i + 1 >= args.size()) {
+      r.error = args[i] + " needs a value";
+      return false;
+    }
+    into = args[++i];
+    return true;
+  };
+  for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+    const std::string& a = args[i];
+    std::string size;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--script") valueOf(i, o.script);
+    else if (a == "--trace") valueOf(i, o.trace);
+    else if (a == "--data-dir") valueOf(i, o.dataDir);
+    else if (a == "--documents-dir") valueOf(i, o.documentsDir);
+    else if (a == "--home-dir") valueOf(i, o.homeDir);
+    else if (a == "--lang") valueOf(i, o.lang);
+    else if (a == "--assets") valueOf(i, o.assetsDir);
+    else if (a == "--platform") {
+      if (valueOf(i, o.platform) && o.platform != "android" && o.platform != "ios" && o.platform != "desktop")
+        r.error = "--platform must be android, ios or desktop";
+    } else if (a == "--window") {
+      if (valueOf(i, size) && !parseSize(size, o.windowWidth, o.windowHeight))
+        r.error = "--window needs a size like 1280x768";
+    } else {
+      r.error = "unknown option '" + a + "'";
+    }
+  }
+  const std::string home = homeFrom(env);
+  if (o.homeDir.empty()) o.homeDir = home;
+  if (o.dataDir.empty()) {
+    auto xdg = env("XDG_DATA_HOME");
+    o.dataDir = (xdg && !xdg->empty() ? *xdg : home + "/.local/share") + "/sudsy";
+  }
+  if (o.documentsDir.empty()) {
+    auto xdg = env("XDG_DOCUMENTS_DIR");
+    o.documentsDir = xdg && !xdg->empty() ? *xdg : home + "/Documents";
+  }
+  if (o.lang.empty()) {
+    std::string locale;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+      if (auto v = env(var); v && !v->empty()) {
+        locale = *v;
+        break;
+      }
+    o.lang = languageFromLocale(locale);
+  }
+  return r;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  std::string script;     // QA script to run, empty for none
+  std::string trace;      // "" stderr, "-" stdout, else a file
+  std::string dataDir;    // application storage
+  std::string documentsDir;
+  std::string homeDir;
+  std::string lang;       // device language as the platform reports it
+  std::string platform = "desktop";  // android | ios | desktop
+  std::string assetsDir;
+  int windowWidth = 0;    // 0: full screen
+  int windowHeight = 0;
+  bool autoplay = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  AppOptions options;
+  std::string error;  // empty when the command line was sound
+};
+
+// `env` looks up environment variables (for the XDG defaults and the language).
+ParseResult parseOptions(const std::vector<std::string>& args,
+                         const std::function<std::optional<std::string>(const char*)>& env);
+
+std::string usage();
+
+// The manufacturer text the platform would report for `platform`.
+std::string manufacturerFor(const std::string& platform);
+// "de_DE.UTF-8" -> "de-DE"; "C"/"POSIX"/empty -> "en-US".
+std::string languageFromLocale(const std::string& locale);
+
+}  // namespace app
