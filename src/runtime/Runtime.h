@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "runtime/Application.h"
@@ -51,11 +53,11 @@ class Runtime {
   EventDispatcher& frames() { return frames_; }
   SymbolLibrary& library() { return library_; }
   SoundOutput& sound() { return *services_.sound; }
-  HttpClient& http() { return *services_.http; }
-  UrlOpener& urls() { return *services_.urls; }
-  LocalRecords& records() { return *services_.records; }
-  FileStorage& files() { return *services_.files; }
-  EmbeddedData& embedded() { return *services_.embedded; }
+  HttpClient& http() { return need(services_.http, "http"); }
+  UrlOpener& urls() { return need(services_.urls, "urls"); }
+  LocalRecords& records() { return need(services_.records, "records"); }
+  FileStorage& files() { return need(services_.files, "files"); }
+  EmbeddedData& embedded() { return need(services_.embedded, "embedded"); }
   const DeviceInfo& device() const { return services_.device; }
   const RuntimeConfig& config() const { return config_; }
 
@@ -75,6 +77,11 @@ class Runtime {
   bool hasPosted() const;
 
  private:
+  template <class T>
+  static T& need(const std::unique_ptr<T>& service, const char* name) {
+    if (!service) throw std::logic_error(std::string("runtime has no ") + name + " service");
+    return *service;
+  }
   void runPosted();
   void frame();
   Micros frameTime(uint64_t index) const;
