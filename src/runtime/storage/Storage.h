@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,13 +19,15 @@ class LocalRecord {
  public:
   LocalRecord(std::filesystem::path file, nlohmann::json data);
 
+  const std::filesystem::path& file() const { return file_; }
   nlohmann::json& data() { return data_; }
   const nlohmann::json& data() const { return data_; }
   // Text value under `key`, or nullopt when absent or not text.
   std::optional<std::string> getString(std::string_view key) const;
   void set(std::string_view key, nlohmann::json value) { data_[std::string(key)] = std::move(value); }
   // Writes the record atomically (temporary file, sync, rename): a crash mid-write leaves the
-  // previous record intact. Returns false (and traces) on failure.
+  // previous record intact. Creates the records directory when missing. Text that is not valid
+  // UTF-8 is stored with U+FFFD in place of the bad bytes. Returns false (and traces) on failure.
   bool flush();
   void clear() { data_ = nlohmann::json::object(); }
 
@@ -33,12 +36,19 @@ class LocalRecord {
   nlohmann::json data_;
 };
 
-// The named records of the application, kept as files in one directory.
+// The named records of the application, kept as files in one directory, one JSON object each.
 class LocalRecords {
  public:
+  // Removes temporary files left in `dir` by writes that a crash interrupted.
   explicit LocalRecords(std::filesystem::path dir);
-  // The record named `name`, loaded on first use; a missing or unreadable file reads as empty.
+  // The record named `name`, loaded on first use; a missing or unreadable file reads as empty
+  // (a file that exists but cannot be read as a JSON object is traced, naming the record).
   LocalRecord& get(std::string_view name);
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // The file name of a record: [A-Za-z0-9_-] kept, every other byte as %XX, so no name can
+  // leave the directory or meet another's file; very long names are shortened with a hash.
+  static std::string fileNameFor(std::string_view name);
 
  private:
   std::filesystem::path dir_;
@@ -48,19 +58,25 @@ class LocalRecords {
 // The three places where the game keeps files.
 enum class StoragePlace { Application, Documents, Home };
 
-// Files below the three storage roots. Paths are relative and may not leave their root.
+// Files below the three storage roots. Paths are relative and may not leave their root; every
+// operation taking a path throws std::invalid_argument for a path that resolve() rejects.
 class FileStorage {
  public:
   FileStorage(std::filesystem::path application, std::filesystem::path documents, std::filesystem::path home);
 
   const std::filesystem::path& root(StoragePlace place) const;
-  // Throws std::invalid_argument for an absolute path or one that climbs out of the root.
+  // Throws std::invalid_argument for an absolute path, a path with a ".." segment or a NUL byte,
+  // a path naming the root itself, or one that leads out of the root through a symbolic link.
   std::filesystem::path resolve(StoragePlace place, std::string_view relative) const;
   bool exists(StoragePlace place, std::string_view relative) const;
+  // Whether a file can be created below the root now (probed with a file that is removed again;
+  // a missing root counts as writable when it could be created).
   bool writable(StoragePlace place) const;
+  // Nullopt for a missing file, a directory, or a read error.
   std::optional<std::string> readBytes(StoragePlace place, std::string_view relative) const;
-  // Atomic like LocalRecord::flush; creates missing directories.
+  // Atomic like LocalRecord::flush; creates missing directories. False (and traced) on failure.
   bool writeBytes(StoragePlace place, std::string_view relative, std::string_view bytes) const;
+  // Removes a file (or an empty folder); false when there was nothing to remove or it failed.
   bool remove(StoragePlace place, std::string_view relative) const;
 
  private:
@@ -70,7 +86,10 @@ class FileStorage {
 // Length-prefixed UTF-8 records: a 16-bit big-endian byte count, then the bytes.
 class RecordWriter {
  public:
-  // Throws std::length_error when the text is longer than 65,535 bytes: the record cannot hold it.
+  static constexpr size_t kMaxUTFBytes = 0xFFFF;
+
+  // Throws std::length_error when the text is longer than 65,535 bytes: the record cannot hold it,
+  // and nothing is written.
   void writeUTF(std::string_view text);
   void writeBytes(std::string_view bytes) { out_.append(bytes); }
   const std::string& bytes() const { return out_; }
@@ -81,13 +100,14 @@ class RecordWriter {
 
 class RecordReader {
  public:
+  // Keeps a copy, so a reader made from a temporary (say, the result of readBytes) stays valid.
   explicit RecordReader(std::string_view bytes) : in_(bytes) {}
-  // Nullopt when the data ends before the prefix or the announced bytes.
+  // Nullopt when the data ends before the prefix or the announced bytes; nothing is consumed then.
   std::optional<std::string> readUTF();
   size_t remaining() const { return in_.size() - pos_; }
 
  private:
-  std::string_view in_;
+  std::string in_;
   size_t pos_ = 0;
 };
 
@@ -95,6 +115,8 @@ class RecordReader {
 class EmbeddedData {
  public:
   explicit EmbeddedData(std::filesystem::path assetsDir) : dir_(std::move(assetsDir)) {}
+  // Nullopt for a missing or unreadable file; throws std::invalid_argument for a path that
+  // FileStorage::resolve would reject.
   std::optional<std::string> read(std::string_view relative) const;
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -102,7 +124,15 @@ class EmbeddedData {
   std::filesystem::path dir_;
 };
 
-// Atomically replaces `file` with `bytes`. Shared by records and files.
+// Atomically replaces `file` with `bytes`: writes "<name>.tmp-<pid>-<n>" beside it, syncs it,
+// renames it over `file`, syncs the directory. Keeps the permissions of a replaced file. The
+// directory must exist. Returns false (and traces) on failure, removing the temporary file.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+// Test seam: called with the temporary file once it holds the first half of the bytes. A probe
+// that ends the process there leaves exactly what a crash mid-write leaves. Not thread-safe;
+// pass nullptr to remove it.
+using AtomicWriteProbe = std::function<void(const std::filesystem::path& temporary)>;
+void setAtomicWriteProbe(AtomicWriteProbe probe);
 
 }  // namespace rt

@@ -1,0 +1,96 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "runtime/Trace.h"
+#include "runtime/storage/Storage.h"
+#include "runtime/storage/StorageDetail.h"
+
+namespace rt {
+namespace {
+
+AtomicWriteProbe& probe() {
+  static AtomicWriteProbe instance;
+  return instance;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable; some file systems refuse fsync on a directory, which is fine.
+void syncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool fail(const std::filesystem::path& file, const char* step, int error) {
+  trace("storage: cannot write " + file.string() + " (" + step + ": " + std::strerror(error) + ")");
+  return false;
+}
+
+}  // namespace
+
+namespace storage_detail {
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& file) {
+  static std::atomic<unsigned> counter{0};
+  std::string name = file.filename().string();
+  name += kTemporaryMarker;
+  name += std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return file.parent_path() / name;
+}
+
+}  // namespace storage_detail
+
+void setAtomicWriteProbe(AtomicWriteProbe p) { probe() = std::move(p); }
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  if (!file.has_filename()) return fail(file, "name", EISDIR);
+  const std::filesystem::path temp = storage_detail::temporaryPathFor(file);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(file, "create", errno);
+
+  // Shared files are read by other programs: replacing one must not change who may read it.
+  struct stat old {};
+  if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+
+  auto abandon = [&](const char* step, int error) {
+    ::unlink(temp.c_str());
+    return fail(file, step, error);
+  };
+  const size_t half = bytes.size() / 2;
+  if (!writeAll(fd, bytes.data(), half)) {
+    int error = errno;
+    ::close(fd);
+    return abandon("write", error);
+  }
+  if (probe()) probe()(temp);
+  if (!writeAll(fd, bytes.data() + half, bytes.size() - half) || ::fsync(fd) != 0) {
+    int error = errno;
+    ::close(fd);
+    return abandon("write", error);
+  }
+  if (::close(fd) != 0) return abandon("close", errno);
+  if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("rename", errno);
+  syncDirectory(file.parent_path());
+  return true;
+}
+
+}  // namespace rt

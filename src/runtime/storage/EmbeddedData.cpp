@@ -1,0 +1,10 @@
+#include "runtime/storage/Storage.h"
+#include "runtime/storage/StorageDetail.h"
+
+namespace rt {
+
+std::optional<std::string> EmbeddedData::read(std::string_view relative) const {
+  return storage_detail::readFile(storage_detail::resolveBelow(dir_, relative));
+}
+
+}  // namespace rt

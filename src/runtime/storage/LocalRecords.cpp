@@ -1,0 +1,107 @@
+#include <cstdint>
+#include <system_error>
+
+#include "runtime/Trace.h"
+#include "runtime/storage/Storage.h"
+#include "runtime/storage/StorageDetail.h"
+
+namespace rt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kExtension = ".json";
+// File names are limited to 255 bytes on common file systems; stay well below.
+constexpr size_t kMaxEncodedName = 200;
+constexpr size_t kKeptOfLongName = 180;
+constexpr char kHex[] = "0123456789ABCDEF";
+
+bool keptAsIs(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+uint64_t fnv1a(std::string_view text) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+
+nlohmann::json load(std::string_view name, const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec) && !ec) return nlohmann::json::object();
+  if (auto text = storage_detail::readFile(file)) {
+    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_object()) return parsed;
+  }
+  trace("storage: record \"" + std::string(name) + "\" is unreadable or corrupt, reading it as empty");
+  return nlohmann::json::object();
+}
+
+}  // namespace
+
+LocalRecord::LocalRecord(fs::path file, nlohmann::json data) : file_(std::move(file)), data_(std::move(data)) {}
+
+std::optional<std::string> LocalRecord::getString(std::string_view key) const {
+  if (!data_.is_object()) return std::nullopt;
+  auto it = data_.find(key);
+  if (it == data_.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+bool LocalRecord::flush() {
+  std::error_code ec;
+  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  if (ec) {
+    trace("storage: cannot write " + file_.string() + " (directory: " + ec.message() + ")");
+    return false;
+  }
+  // Replacing bad UTF-8 keeps one stray byte in a value from making the whole record unwritable.
+  return writeFileAtomically(file_, data_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+LocalRecords::LocalRecords(fs::path dir) : dir_(std::move(dir)) {
+  // Only this process writes its records, so any temporary file here is left from a crash.
+  std::error_code ec;
+  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto marker = name.find(storage_detail::kTemporaryMarker);
+    if (marker != std::string::npos && name.substr(0, marker).ends_with(kExtension)) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+std::string LocalRecords::fileNameFor(std::string_view name) {
+  std::string encoded;
+  encoded.reserve(name.size() + kExtension.size());
+  for (unsigned char c : name) {
+    if (keptAsIs(c)) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  if (encoded.size() > kMaxEncodedName) {
+    // '~' never appears in a short name, so a shortened name cannot meet one.
+    const uint64_t hash = fnv1a(name);
+    encoded.resize(kKeptOfLongName);
+    encoded += '~';
+    for (int shift = 60; shift >= 0; shift -= 4) encoded += kHex[(hash >> shift) & 15];
+  }
+  encoded += kExtension;
+  return encoded;
+}
+
+LocalRecord& LocalRecords::get(std::string_view name) {
+  if (auto it = records_.find(name); it != records_.end()) return *it->second;
+  fs::path file = dir_ / fileNameFor(name);
+  auto data = load(name, file);
+  auto record = std::make_unique<LocalRecord>(std::move(file), std::move(data));
+  return *records_.emplace(std::string(name), std::move(record)).first->second;
+}
+
+}  // namespace rt

@@ -1,0 +1,24 @@
+#pragma once
+
+// Helpers shared by the storage sources; not part of the runtime's interface.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt::storage_detail {
+
+// Marks temporary files of atomic writes: "<target name>" + kTemporaryMarker + "<pid>-<n>".
+inline constexpr std::string_view kTemporaryMarker = ".tmp-";
+
+// `root` / `relative` after the checks described at FileStorage::resolve.
+std::filesystem::path resolveBelow(const std::filesystem::path& root, std::string_view relative);
+
+// The whole content of a regular file; nullopt when missing, not a regular file, or unreadable.
+std::optional<std::string> readFile(const std::filesystem::path& file);
+
+// A fresh temporary name beside `file`.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
+
+}  // namespace rt::storage_detail
