@@ -23,6 +23,13 @@ void notifyAddedToStage(DisplayObject& obj) {
   }
 }
 
+// A child scaled to nothing covers no point; inverting its transform would map every point
+// to one spot, which could lie inside its art.
+bool collapsed(const DisplayObject& obj) {
+  Matrix m = obj.transformMatrix();
+  return m.a * m.d - m.b * m.c == 0;
+}
+
 }  // namespace
 
 Clip::Clip(std::shared_ptr<const Timeline> timeline) : timeline_(std::move(timeline)) {
@@ -227,7 +234,9 @@ void Clip::enterFrame(int frame) {
   uint64_t serial = ++entrySerial_;
   invalidate();
   reconcileChildren(frame);
-  // Once a cue or script moves the playhead, the rest of this frame's entry is skipped.
+  // Once a child's first frame, a cue or a script moves the playhead, the rest of this frame's
+  // entry is skipped.
+  if (entrySerial_ != serial) return;
   auto keepSelf = shared_from_this();
   if (timeline_) {
     auto it = timeline_->cues.find(frame);
@@ -286,12 +295,21 @@ void Clip::reconcileChildren(int frame) {
       continue;
     }
     auto obj = createTimelineChild(entry, frame);
-    // Depth: after every timeline child of a lower entry, below children added by code.
+    // Depth: just above the topmost child of a lower entry, else just below the lowest child of
+    // a higher one, so children added by code keep their place relative to the timeline's.
     size_t index = 0;
-    while (index < children_.size() && children_[index]->timelineIndex_ >= 0 &&
-           children_[index]->timelineIndex_ < static_cast<int>(i))
-      ++index;
-    obj->timelineIndex_ = static_cast<int>(i);
+    const int entryIndex = static_cast<int>(i);
+    auto lower = std::find_if(children_.rbegin(), children_.rend(), [&](const DisplayObjectPtr& c) {
+      return c->timelineIndex_ >= 0 && c->timelineIndex_ < entryIndex;
+    });
+    if (lower != children_.rend()) {
+      index = static_cast<size_t>(children_.rend() - lower);
+    } else {
+      auto higher = std::find_if(children_.begin(), children_.end(),
+                                 [&](const DisplayObjectPtr& c) { return c->timelineIndex_ > entryIndex; });
+      index = static_cast<size_t>(higher == children_.end() ? 0 : higher - children_.begin());
+    }
+    obj->timelineIndex_ = entryIndex;
     timelineSlots_[i] = obj.get();
     attach(obj, index);
     if (auto* c = dynamic_cast<Clip*>(obj.get())) c->initialize();
@@ -350,7 +368,7 @@ bool Clip::containsPoint(Point local) const {
   if (!visible()) return false;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const DisplayObject& c = **it;
-    if (!c.visible()) continue;
+    if (!c.visible() || collapsed(c)) continue;
     Point p = c.transformMatrix().inverted().apply(local);
     if (auto* cc = dynamic_cast<const Clip*>(&c)) {
       if (cc->containsPoint(p)) return true;
@@ -368,6 +386,7 @@ DisplayObject* Clip::pointerTarget(Point local) {
   if (!mouseChildren_) return mouseEnabled() && containsPoint(local) ? this : nullptr;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     DisplayObject& c = **it;
+    if (collapsed(c)) continue;
     Point p = c.transformMatrix().inverted().apply(local);
     DisplayObject* hit = c.pointerTarget(p);
     if (!hit) continue;

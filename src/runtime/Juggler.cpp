@@ -39,10 +39,12 @@ Micros Juggler::nextDue() const {
 }
 
 void Juggler::runDue(Micros t) {
-  now_ = std::max(now_, t);
-  while (nextDue() <= now_) {
+  // The clock stands at each call's own instant while it runs, so now() and the delays it
+  // schedules count from there, not from `t`.
+  while (nextDue() <= t) {
     QueueEntry e = queue_.top();
     queue_.pop();
+    now_ = std::max(now_, e.due);
     auto it = tasks_.find(e.id);
     std::function<void()> fn;
     if (it->second.interval.count() > 0) {
@@ -55,6 +57,7 @@ void Juggler::runDue(Micros t) {
     }
     guarded("timed call", fn);
   }
+  now_ = std::max(now_, t);
 }
 
 TaskId Juggler::add(std::shared_ptr<Animatable> animatable) {

@@ -32,14 +32,15 @@ void Timer::setDelay(Millis d) {
 
 void Timer::tick() {
   ++count_;
-  bool last = repeatCount_ > 0 && count_ >= repeatCount_;
-  if (last) stop();
+  TaskId task = task_;
   TimerEvent e(std::string(TimerEvent::TIMER));
   dispatchEvent(e);
-  if (last) {
-    TimerEvent done(std::string(TimerEvent::TIMER_COMPLETE));
-    dispatchEvent(done);
-  }
+  // Checked after the tick's listeners: they may raise the count (even on the last tick), or
+  // stop or restart the timer, which then does not complete.
+  if (task_ != task || repeatCount_ <= 0 || count_ < repeatCount_) return;
+  stop();
+  TimerEvent done(std::string(TimerEvent::TIMER_COMPLETE));
+  dispatchEvent(done);
 }
 
 }  // namespace rt

@@ -17,6 +17,12 @@ std::vector<std::string> SymbolLibrary::classNames() const {
   return out;
 }
 
+void SymbolLibrary::add(std::shared_ptr<Timeline> timeline) {
+  timeline->library = this;
+  std::string name = timeline->className;
+  timelines_[name] = std::move(timeline);
+}
+
 void SymbolLibrary::registerClass(std::string className, Factory factory) {
   factories_[std::move(className)] = std::move(factory);
 }

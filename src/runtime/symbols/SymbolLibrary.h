@@ -55,6 +55,8 @@ class SymbolLibrary {
   bool has(std::string_view className) const;
   std::shared_ptr<const Timeline> timeline(std::string_view className) const;
   std::vector<std::string> classNames() const;
+  // Adds or replaces one class built in code (tests); its library pointer is set to this.
+  void add(std::shared_ptr<Timeline> timeline);
 
   // Binds a class to a C++ type; create() then builds that type over the class's timeline.
   void registerClass(std::string className, Factory factory);
