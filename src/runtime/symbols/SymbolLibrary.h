@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,8 @@ class SymbolLibrary {
   std::vector<std::string> loadDirectory(const std::string& dir);
   // Loads one document (tests and tools); `origin` names it in messages.
   std::vector<std::string> loadJson(std::string_view json, const std::string& origin);
-  // Cross-checks after all files are loaded: unknown child classes, cycles.
+  // Cross-checks after all files are loaded: unknown child classes, cycles. Files may refer to
+  // each other in any order, so loadJson() leaves these to this call (loadDirectory() makes it).
   std::vector<std::string> validate() const;
   std::vector<std::string> check(const std::vector<SymbolExpectation>& expectations) const;
 
@@ -57,6 +60,8 @@ class SymbolLibrary {
   std::vector<std::string> classNames() const;
   // Adds or replaces one class built in code (tests); its library pointer is set to this.
   void add(std::shared_ptr<Timeline> timeline);
+  // The file (or origin given to loadJson) a class came from; empty when unknown.
+  std::string origin(std::string_view className) const;
 
   // Binds a class to a C++ type; create() then builds that type over the class's timeline.
   void registerClass(std::string className, Factory factory);
@@ -66,7 +71,7 @@ class SymbolLibrary {
   }
 
   // A new, initialized instance (frame 1 built and entered). Throws std::runtime_error naming
-  // the class when it is unknown.
+  // the class when it is unknown or contains itself through its children.
   ClipPtr create(std::string_view className) const;
   // Like create() but not yet initialized, for parents that place the child first.
   ClipPtr instantiate(std::string_view className) const;
@@ -75,10 +80,14 @@ class SymbolLibrary {
   CueHost* cueHost() const { return cueHost_; }
 
  private:
+  const std::set<std::string, std::less<>>& cyclicClasses() const;
+
   std::map<std::string, std::shared_ptr<Timeline>, std::less<>> timelines_;
   std::map<std::string, std::string, std::less<>> origins_;  // class -> file it came from
   std::map<std::string, Factory, std::less<>> factories_;
   CueHost* cueHost_ = nullptr;
+  // Classes on a cycle of children; building one would recurse without end. Rebuilt after loads.
+  mutable std::optional<std::set<std::string, std::less<>>> cyclic_;
 };
 
 }  // namespace rt
