@@ -1,0 +1,489 @@
+#include "backend/net/CurlHttpClient.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "runtime/Runtime.h"
+
+using backend::CurlHttpClient;
+using backend::CurlHttpOptions;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A loopback server on a free port, served from its own thread.
+class TestServer {
+ public:
+  explicit TestServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+      : server_(std::move(server)) {}
+  ~TestServer() { stop(); }
+
+  httplib::Server& routes() { return *server_; }
+  void start() {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    // Already listening once bound: early connections wait in the backlog.
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+  }
+  void stop() {
+    release();
+    if (thread_.joinable()) {
+      server_->stop();
+      thread_.join();
+    }
+  }
+  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return std::string(dynamic_cast<httplib::SSLServer*>(server_.get()) ? "https" : "http") + "://" + host + ":" +
+           std::to_string(port_) + path;
+  }
+  int port() const { return port_; }
+
+  // Handlers that hold their answer until released (or 5 s at most, so nothing hangs).
+  void holdUntilReleased() {
+    std::unique_lock lock(m_);
+    ++held_;
+    cv_.notify_all();
+    cv_.wait_for(lock, 5s, [this] { return released_; });
+  }
+  bool waitUntilHeld(int count) {
+    std::unique_lock lock(m_);
+    return cv_.wait_for(lock, 5s, [&] { return held_ >= count; });
+  }
+  void release() {
+    std::lock_guard lock(m_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex m_;
+  std::condition_variable cv_;
+  int held_ = 0;
+  bool released_ = false;
+};
+
+int unusedPort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(s);
+  return ntohs(addr.sin_port);
+}
+
+std::string allBytes() {
+  std::string s;
+  for (int round = 0; round < 4; ++round)
+    for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+  return s;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.routes().Get("/text", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("Grüße, 日本\nline two\n", "text/plain; charset=utf-8");
+    });
+    server_.routes().Get("/binary", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(allBytes(), "application/octet-stream");
+    });
+    server_.routes().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("", "text/plain");
+    });
+    server_.routes().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such page", "text/plain");
+    });
+    server_.routes().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      server_.holdUntilReleased();
+      res.set_content("late", "text/plain");
+    });
+    server_.routes().Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(formMutex_);
+      formRequest_ = req;
+      res.set_content("thanks", "text/plain");
+    });
+    server_.routes().Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      int n = std::stoi(req.matches[1]);
+      if (n == 0)
+        res.set_content("landed", "text/plain");
+      else
+        res.set_redirect(server_.url("/hop/" + std::to_string(n - 1)));
+    });
+    server_.routes().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("file:///etc/hostname");
+    });
+    server_.routes().Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+    });
+    server_.routes().Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      auto left = std::make_shared<size_t>(std::stoul(req.matches[1]));
+      res.set_chunked_content_provider("text/plain", [left](size_t, httplib::DataSink& sink) {
+        const size_t n = std::min<size_t>(*left, 100);
+        if (n > 0) sink.write(std::string(n, 'y').data(), n);
+        *left -= n;
+        if (*left == 0) sink.done();
+        return true;
+      });
+    });
+    server_.start();
+  }
+
+  // The client lives in the runtime's services, as in the game.
+  CurlHttpClient& client(CurlHttpOptions options = {}) {
+    rt::RuntimeServices services;
+    auto http = std::make_unique<CurlHttpClient>(options);
+    auto* raw = http.get();
+    services.http = std::move(http);
+    runtime_.emplace(rt::RuntimeConfig{}, std::move(services));
+    raw->attach(*runtime_);
+    return *raw;
+  }
+
+  // Advances the runtime in small real-time steps until `pred` holds (5 s at most).
+  template <class Pred>
+  bool pump(Pred pred, std::chrono::milliseconds limit = 5000ms) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(2ms);
+      runtime_->advance(rt::Millis(2));
+    }
+    return true;
+  }
+
+  rt::HttpResponse fetch(CurlHttpClient& http, const std::string& url) {
+    std::optional<rt::HttpResponse> got;
+    http.get(url, [&](const rt::HttpResponse& r) { got = r; });
+    EXPECT_TRUE(pump([&] { return got.has_value(); })) << url;
+    return got.value_or(rt::HttpResponse{});
+  }
+
+  TestServer server_;
+  std::optional<rt::Runtime> runtime_;
+  std::mutex formMutex_;
+  httplib::Request formRequest_;
+};
+
+TEST_F(HttpClientTest, GetReturnsBodiesByteExact) {
+  auto& http = client();
+  const std::pair<const char*, std::string> cases[] = {
+      {"/text", "Grüße, 日本\nline two\n"},
+      {"/binary", allBytes()},
+      {"/empty", ""},
+  };
+  for (const auto& [path, body] : cases) {
+    auto r = fetch(http, server_.url(path));
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_TRUE(r.ok()) << path << ": " << r.error;
+    EXPECT_EQ(r.body, body) << path;
+  }
+}
+
+TEST_F(HttpClientTest, HandlerRunsOnTheMainThreadOnlyWhenTheRuntimeAdvances) {
+  auto& http = client();
+  const auto mainThread = std::this_thread::get_id();
+  int calls = 0;
+  bool returned = false;
+  std::thread::id ranOn;
+  http.get(server_.url("/text"), [&](const rt::HttpResponse&) {
+    ++calls;
+    ranOn = std::this_thread::get_id();
+    EXPECT_TRUE(returned) << "handler ran inside get()";
+  });
+  returned = true;
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (!runtime_->hasPosted() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(runtime_->hasPosted());
+  EXPECT_EQ(calls, 0);
+  runtime_->advance(rt::Millis(1));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ranOn, mainThread);
+}
+
+TEST_F(HttpClientTest, PostSendsFieldsFormEncodedInOrder) {
+  auto& http = client();
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      {"name", "Zoë 日本"},       {"a&b", "c=d&e"},   {"with space", " lead and trail "},
+      {"plus", "1+1=2"},          {"empty", ""},      {"percent", "100%"},
+      {"k", "first"},             {"k", "second"},    {"device_id", "3f2a-9c"},
+  };
+  std::optional<rt::HttpResponse> got;
+  http.post(server_.url("/form"), fields, [&](const rt::HttpResponse& r) { got = r; });
+  ASSERT_TRUE(pump([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->ok()) << got->error;
+  EXPECT_EQ(got->body, "thanks");
+
+  std::lock_guard lock(formMutex_);
+  EXPECT_EQ(formRequest_.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
+  // The server's own form parser, then the order of the pairs on the wire.
+  EXPECT_EQ(formRequest_.get_param_value("name"), "Zoë 日本");
+  EXPECT_EQ(formRequest_.get_param_value("a&b"), "c=d&e");
+  EXPECT_EQ(formRequest_.get_param_value("with space"), " lead and trail ");
+  EXPECT_EQ(formRequest_.get_param_value("plus"), "1+1=2");
+  EXPECT_TRUE(formRequest_.has_param("empty"));
+  EXPECT_EQ(formRequest_.get_param_value("percent"), "100%");
+  EXPECT_EQ(formRequest_.get_param_value("k", 0), "first");
+  EXPECT_EQ(formRequest_.get_param_value("k", 1), "second");
+  std::vector<std::pair<std::string, std::string>> onWire;
+  httplib::detail::split(formRequest_.body.data(), formRequest_.body.data() + formRequest_.body.size(), '&',
+                         [&](const char* b, const char* e) {
+                           std::string pair(b, e);
+                           auto eq = pair.find('=');
+                           ASSERT_NE(eq, std::string::npos) << pair;
+                           onWire.emplace_back(httplib::detail::decode_url(pair.substr(0, eq), true),
+                                               httplib::detail::decode_url(pair.substr(eq + 1), true));
+                         });
+  EXPECT_EQ(onWire, fields);
+}
+
+TEST_F(HttpClientTest, FailuresAreReportedNotThrown) {
+  auto& http = client();
+  auto notFound = fetch(http, server_.url("/missing"));
+  EXPECT_EQ(notFound.status, 404);
+  EXPECT_FALSE(notFound.ok());
+  EXPECT_TRUE(notFound.error.empty()) << notFound.error;
+  EXPECT_EQ(notFound.body, "no such page");
+
+  auto refused = fetch(http, "http://127.0.0.1:" + std::to_string(unusedPort()) + "/");
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_FALSE(refused.error.empty());
+
+  auto unsupported = fetch(http, "file:///etc/hostname");
+  EXPECT_FALSE(unsupported.ok());
+  EXPECT_TRUE(unsupported.body.empty());
+  EXPECT_FALSE(unsupported.error.empty());
+}
+
+TEST_F(HttpClientTest, SlowServerRunsIntoTheTimeout) {
+  CurlHttpOptions options;
+  options.totalTimeout = 300ms;
+  auto& http = client(options);
+  const auto start = std::chrono::steady_clock::now();
+  auto r = fetch(http, server_.url("/slow"));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+  EXPECT_GE(took, 250ms);
+  EXPECT_LT(took, 3s);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesAndOnlyToTheWeb) {
+  auto& http = client();
+  auto five = fetch(http, server_.url("/hop/5"));
+  EXPECT_TRUE(five.ok()) << five.error;
+  EXPECT_EQ(five.body, "landed");
+
+  auto six = fetch(http, server_.url("/hop/6"));
+  EXPECT_FALSE(six.ok());
+  EXPECT_FALSE(six.error.empty());
+
+  auto toFile = fetch(http, server_.url("/to-file"));
+  EXPECT_FALSE(toFile.ok());
+  EXPECT_TRUE(toFile.body.empty());
+}
+
+TEST_F(HttpClientTest, AnswersOverTheSizeLimitAreErrors) {
+  CurlHttpOptions options;
+  options.maxResponseBytes = 1000;
+  auto& http = client(options);
+  const std::pair<std::string, bool> cases[] = {
+      {"/sized/1000", true}, {"/sized/1001", false}, {"/chunked/1000", true}, {"/chunked/1001", false},
+      {"/chunked/50000", false},
+  };
+  for (const auto& [path, fits] : cases) {
+    auto r = fetch(http, server_.url(path));
+    EXPECT_EQ(r.ok(), fits) << path << ": " << r.error;
+    if (fits) {
+      EXPECT_EQ(r.body.size(), 1000u) << path;
+    } else {
+      EXPECT_NE(r.error.find("larger than 1000 bytes"), std::string::npos) << path << ": " << r.error;
+      EXPECT_TRUE(r.body.empty()) << path;
+    }
+  }
+}
+
+TEST_F(HttpClientTest, CancelledHandlerIsNeverCalled) {
+  auto& http = client();
+  bool cancelledRan = false;
+  auto inFlight = http.get(server_.url("/slow"), [&](const rt::HttpResponse&) { cancelledRan = true; });
+  ASSERT_TRUE(server_.waitUntilHeld(1));
+  http.cancel(inFlight);
+  server_.release();
+
+  // Finished and posted, but cancelled before the runtime delivered it.
+  auto posted = http.get(server_.url("/text"), [&](const rt::HttpResponse&) { cancelledRan = true; });
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (!runtime_->hasPosted() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(runtime_->hasPosted());
+  http.cancel(posted);
+
+  // Later requests still complete; by then the slow answer has long been sent.
+  auto after = fetch(http, server_.url("/slow"));
+  EXPECT_EQ(after.body, "late");
+  pump([] { return false; }, 200ms);
+  EXPECT_FALSE(cancelledRan);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientAbandonsRequestsInFlight) {
+  runtime_.emplace(rt::RuntimeConfig{}, rt::RuntimeServices{});
+  auto http = std::make_unique<CurlHttpClient>();
+  http->attach(*runtime_);
+  bool ran = false;
+  http->get(server_.url("/slow"), [&](const rt::HttpResponse&) { ran = true; });
+  http->get(server_.url("/slow"), [&](const rt::HttpResponse&) { ran = true; });
+  ASSERT_TRUE(server_.waitUntilHeld(2));
+  const auto start = std::chrono::steady_clock::now();
+  http.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "shutdown waited for the server";
+  server_.release();
+  pump([] { return false; }, 300ms);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(HttpClientTest, CompletionsBeforeAttachWaitForIt) {
+  CurlHttpClient http;
+  std::optional<rt::HttpResponse> got;
+  http.get(server_.url("/text"), [&](const rt::HttpResponse& r) { got = r; });
+  std::this_thread::sleep_for(300ms);
+  runtime_.emplace(rt::RuntimeConfig{}, rt::RuntimeServices{});
+  http.attach(*runtime_);
+  ASSERT_TRUE(pump([&] { return got.has_value(); }));
+  EXPECT_TRUE(got->ok()) << got->error;
+}
+
+// --- HTTPS ----------------------------------------------------------------------------------
+
+struct Pki {
+  EVP_PKEY* caKey = nullptr;
+  X509* ca = nullptr;
+  EVP_PKEY* key = nullptr;
+  X509* cert = nullptr;
+  ~Pki() {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    X509_free(ca);
+    EVP_PKEY_free(caKey);
+  }
+};
+
+void addExt(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  X509_add_ext(cert, ext, -1);
+  X509_EXTENSION_free(ext);
+}
+
+X509* makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, long serial) {
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+  X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+  if (!issuer) {
+    addExt(cert, cert, NID_basic_constraints, "critical,CA:TRUE");
+    addExt(cert, cert, NID_key_usage, "critical,keyCertSign,cRLSign");
+  } else {
+    addExt(cert, issuer, NID_basic_constraints, "CA:FALSE");
+    addExt(cert, issuer, NID_ext_key_usage, "serverAuth");
+    addExt(cert, issuer, NID_subject_alt_name, "DNS:localhost");
+  }
+  X509_sign(cert, issuerKey, EVP_sha256());
+  return cert;
+}
+
+class HttpsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pki_.caKey = EVP_RSA_gen(2048);
+    pki_.ca = makeCert(pki_.caKey, "Sudsy Test CA", nullptr, pki_.caKey, 1);
+    pki_.key = EVP_RSA_gen(2048);
+    pki_.cert = makeCert(pki_.key, "localhost", pki_.ca, pki_.caKey, 2);
+    char tmpl[] = "/tmp/sudsy-ca-XXXXXX.pem";
+    int fd = mkstemps(tmpl, 4);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    caFile_ = tmpl;
+    FILE* f = fopen(caFile_.c_str(), "w");
+    PEM_write_X509(f, pki_.ca);
+    fclose(f);
+
+    server_.emplace(std::make_unique<httplib::SSLServer>(pki_.cert, pki_.key));
+    server_->routes().Get("/secret", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("over tls", "text/plain");
+    });
+    server_->start();
+  }
+  void TearDown() override {
+    server_.reset();
+    std::filesystem::remove(caFile_);
+  }
+
+  rt::HttpResponse fetch(const CurlHttpOptions& options, const std::string& url) {
+    rt::Runtime runtime(rt::RuntimeConfig{}, rt::RuntimeServices{});
+    CurlHttpClient http(options);
+    http.attach(runtime);
+    std::optional<rt::HttpResponse> got;
+    http.get(url, [&](const rt::HttpResponse& r) { got = r; });
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!got && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(2ms);
+      runtime.advance(rt::Millis(2));
+    }
+    EXPECT_TRUE(got.has_value()) << url;
+    return got.value_or(rt::HttpResponse{});
+  }
+
+  Pki pki_;
+  std::string caFile_;
+  std::optional<TestServer> server_;
+};
+
+TEST_F(HttpsTest, CertificateAndHostNameAreVerified) {
+  CurlHttpOptions trusting;
+  trusting.caFile = caFile_;
+  auto good = fetch(trusting, server_->url("/secret", "localhost"));
+  EXPECT_TRUE(good.ok()) << good.error;
+  EXPECT_EQ(good.body, "over tls");
+
+  // The certificate names localhost only.
+  auto wrongName = fetch(trusting, server_->url("/secret", "127.0.0.1"));
+  EXPECT_FALSE(wrongName.ok());
+  EXPECT_FALSE(wrongName.error.empty());
+  EXPECT_TRUE(wrongName.body.empty());
+
+  // The system's trust store does not know the test authority.
+  auto unknownIssuer = fetch(CurlHttpOptions{}, server_->url("/secret", "localhost"));
+  EXPECT_FALSE(unknownIssuer.ok());
+  EXPECT_FALSE(unknownIssuer.error.empty());
+}
+
+}  // namespace
