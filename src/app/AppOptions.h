@@ -19,7 +19,6 @@ struct AppOptions {
   std::string assetsDir;
   int windowWidth = 0;    // 0: full screen
   int windowHeight = 0;
-  bool autoplay = false;
   bool help = false;
   bool version = false;
 };

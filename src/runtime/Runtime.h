@@ -59,6 +59,8 @@ class Runtime {
   FileStorage& files() { return need(services_.files, "files"); }
   EmbeddedData& embedded() { return need(services_.embedded, "embedded"); }
   const DeviceInfo& device() const { return services_.device; }
+  // The host fills in what it learns about the screen once its window exists.
+  DeviceInfo& device() { return services_.device; }
   const RuntimeConfig& config() const { return config_; }
 
   Micros now() const { return juggler_.now(); }

@@ -1,0 +1,30 @@
+#include <cstdlib>
+#include <iostream>
+
+#include "app/App.h"
+#include "app/AppOptions.h"
+#include "runtime/Trace.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = app::parseOptions(args, [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  });
+  if (!parsed.error.empty()) {
+    std::cerr << "sudsy: " << parsed.error << "\n" << app::usage();
+    return 2;
+  }
+  const app::AppOptions& o = parsed.options;
+  if (o.help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "sudsy " SUDSY_VERSION "\n";
+    return 0;
+  }
+  if (o.trace == "-") rt::setTraceSink(rt::stdoutTraceSink());
+  else if (!o.trace.empty()) rt::setTraceSink(rt::fileTraceSink(o.trace));
+  return app::run(o, argc > 0 ? argv[0] : "sudsy");
+}

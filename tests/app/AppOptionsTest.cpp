@@ -1,0 +1,79 @@
+#include "app/AppOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace app {
+namespace {
+
+ParseResult parse(std::vector<std::string> args, std::map<std::string, std::string> env = {{"HOME", "/home/kim"}}) {
+  return parseOptions(args, [env](const char* name) -> std::optional<std::string> {
+    auto it = env.find(name);
+    return it == env.end() ? std::nullopt : std::optional<std::string>(it->second);
+  });
+}
+
+TEST(AppOptions, ReadsEveryOption) {
+  auto r = parse({"--headless", "--script", "qa/a.qa", "--trace", "-", "--data-dir", "/d", "--documents-dir", "/docs",
+                  "--home-dir", "/h", "--lang", "de-DE", "--platform", "android", "--assets", "/a", "--window",
+                  "800x480"});
+  ASSERT_EQ(r.error, "");
+  const AppOptions& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, "qa/a.qa");
+  EXPECT_EQ(o.trace, "-");
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.documentsDir, "/docs");
+  EXPECT_EQ(o.homeDir, "/h");
+  EXPECT_EQ(o.lang, "de-DE");
+  EXPECT_EQ(o.platform, "android");
+  EXPECT_EQ(o.assetsDir, "/a");
+  EXPECT_EQ(o.windowWidth, 800);
+  EXPECT_EQ(o.windowHeight, 480);
+}
+
+TEST(AppOptions, DefaultsFollowTheEnvironment) {
+  auto plain = parse({}, {{"HOME", "/home/kim"}, {"LANG", "pt_BR.UTF-8"}});
+  EXPECT_EQ(plain.options.dataDir, "/home/kim/.local/share/sudsy");
+  EXPECT_EQ(plain.options.documentsDir, "/home/kim/Documents");
+  EXPECT_EQ(plain.options.homeDir, "/home/kim");
+  EXPECT_EQ(plain.options.lang, "pt-BR");
+  EXPECT_EQ(plain.options.windowWidth, 0);  // full screen
+
+  auto xdg = parse({}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}, {"XDG_DOCUMENTS_DIR", "/docs"}, {"LC_ALL", "ja_JP"},
+                        {"LANG", "de_DE"}});
+  EXPECT_EQ(xdg.options.dataDir, "/x/sudsy");
+  EXPECT_EQ(xdg.options.documentsDir, "/docs");
+  EXPECT_EQ(xdg.options.lang, "ja-JP");  // LC_ALL wins over LANG
+}
+
+TEST(AppOptions, RejectsBadCommandLines) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--script"}, "--script needs a value"},
+      {{"--window", "big"}, "--window needs a size"},
+      {{"--window", "10x10"}, "--window needs a size"},
+      {{"--window", "800x480x2"}, "--window needs a size"},
+      {{"--platform", "windows"}, "--platform must be"},
+      {{"--fast"}, "unknown option '--fast'"},
+  };
+  for (const auto& [args, fragment] : cases) {
+    auto r = parse(args);
+    EXPECT_NE(r.error.find(fragment), std::string::npos) << r.error;
+  }
+}
+
+TEST(AppOptions, LanguageFromLocale) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE.UTF-8", "de-DE"}, {"fr_FR@euro", "fr-FR"}, {"C", "en-US"}, {"POSIX", "en-US"}, {"", "en-US"}, {"th", "th"}};
+  for (auto [locale, lang] : cases) EXPECT_EQ(languageFromLocale(locale), lang) << locale;
+}
+
+TEST(AppOptions, ManufacturerTellsThePlatform) {
+  EXPECT_NE(manufacturerFor("ios").find("iOS"), std::string::npos);
+  EXPECT_NE(manufacturerFor("android").find("Android"), std::string::npos);
+  EXPECT_EQ(manufacturerFor("desktop").find("iOS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
