@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "crosspromo/localization/LocalizationLumivex.h"
+
+namespace crosspromo {
+
+#define SUDSY_LIBRARY_KEYS(X) X(IDS_TR_NEW) X(IDS_TR_INSTALL) X(IDS_TR_MORE_GAMES)
+
+// The library's singleton: its three keys, its 27 languages and the English fall-back.
+class LocLUMIVEX : public LocalizationLumivex {
+ public:
+#define SUDSY_KEY_CONSTANT(key) static constexpr std::string_view key = #key;
+  SUDSY_LIBRARY_KEYS(SUDSY_KEY_CONSTANT)
+#undef SUDSY_KEY_CONSTANT
+
+  static const std::vector<std::string_view>& keys();
+
+  // The one instance, constructed on first access on `runtime`; later calls return it as is.
+  static LocLUMIVEX& INS(rt::Runtime& runtime);
+  static LocLUMIVEX& instance(rt::Runtime& runtime) { return INS(runtime); }
+  // Ends the instance while its runtime still exists (shutdown, tests). Without it the
+  // instance lives until the process ends.
+  static void release();
+
+ private:
+  explicit LocLUMIVEX(rt::Runtime& runtime);
+
+  // Deliberately never destroyed at exit: the runtime it listens to may already be gone then.
+  static inline LocLUMIVEX* instance_ = nullptr;
+};
+
+}  // namespace crosspromo

@@ -1,0 +1,77 @@
+#include "localization/Localization.h"
+
+#include <cstdint>
+
+#include "runtime/DisplayObject.h"
+#include "runtime/TextField.h"
+
+namespace localization {
+
+Localization::Localization(rt::Runtime& runtime, int flagColumns, std::string_view alignment, PickerFactory picker)
+    : core::EngineCore(runtime, "[Localization v1.70]") {
+  if (!picker) return;
+  _mcComboBox = picker(
+      *this, [this](const LocLanguage& lang) { changeLang(lang); }, flagColumns, alignment);
+  if (auto shown = _mcComboBox ? _mcComboBox->display() : nullptr) {
+    addedId_ = "localization.redrawAreas." + std::to_string(reinterpret_cast<uintptr_t>(this));
+    shown->addEventListener(rt::Event::ADDED_TO_STAGE, addedId_, [this](rt::Event&) { redrawAreas(); });
+  }
+}
+
+Localization::~Localization() {
+  // The picker may outlive the engine on the display; its listener must not.
+  if (auto shown = _mcComboBox && !addedId_.empty() ? _mcComboBox->display() : nullptr)
+    shown->removeEventListener(rt::Event::ADDED_TO_STAGE, addedId_);
+}
+
+std::shared_ptr<LanguagePicker> Localization::mcComboBox() {
+  redrawTextFieldsText();
+  return _mcComboBox;
+}
+
+std::string Localization::contentLanguage(std::string_view iconLabel) {
+  static const std::pair<std::string_view, std::string_view> kRegional[] = {
+      {"en_us", "en-US"}, {"en_uk", "en-GB"}, {"es_ar", "es-AR"},
+      {"es_mx", "es-MX"}, {"br", "pt-BR"},    {"zh", "zh-CN"}};
+  for (auto [label, tag] : kRegional)
+    if (label == iconLabel) return std::string(tag);
+  return std::string(iconLabel);
+}
+
+std::unique_ptr<core::Language> Localization::newLanguage(std::string strFile, std::string iconLabel,
+                                                          std::string shortCode, std::string longName) const {
+  return std::make_unique<LocLanguage>(std::move(strFile), std::move(iconLabel), std::move(shortCode),
+                                       std::move(longName));
+}
+
+std::unique_ptr<core::DictionaryCore> Localization::newReserveDictionary() const {
+  return std::make_unique<LocalizationDictionary>();
+}
+
+std::string Localization::upFirst(std::string text, bool onlyFirst) const {
+  // Byte tests are safe on UTF-8: no byte of a multi-byte sequence is ASCII.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char before = i == 0 ? ' ' : text[i - 1];
+    const bool afterSpace = before == ' ' || before == '\t' || before == '\n' || before == '\r';
+    if (afterSpace && text[i] >= 'a' && text[i] <= 'z') {
+      text[i] = static_cast<char>(text[i] - 'a' + 'A');
+      if (onlyFirst) break;
+    }
+  }
+  return text;
+}
+
+void Localization::languageAdded(const core::Language& language) {
+  if (_mcComboBox) _mcComboBox->addLanguageButton(static_cast<const LocLanguage&>(language));
+}
+
+void Localization::languageSelected(const core::Language& language) {
+  // The game owns the display, so its language decides how the text engine shapes every field.
+  rt::TextField::setDefaultLang(contentLanguage(language.iconLabel));
+}
+
+void Localization::languageChanged(const core::Language& language) {
+  if (_mcComboBox) _mcComboBox->redrawChosenLang(static_cast<const LocLanguage&>(language));
+}
+
+}  // namespace localization

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "localization/LanguagePicker.h"
+#include "localization/LocLanguage.h"
+#include "localization/LocalizationDictionary.h"
+#include "localization/core/EngineCore.h"
+
+namespace localization {
+
+// The game's localization engine: languages, choice, text fitting, and the language picker.
+class Localization : public core::EngineCore {
+ public:
+  // Without a picker factory the engine runs without a picker (headless tools and tests).
+  explicit Localization(rt::Runtime& runtime, int flagColumns = 3,
+                        std::string_view alignment = MENU_ALIGNMENT_CENTER, PickerFactory picker = {});
+  ~Localization() override;
+
+  // Redraws every localized text, then gives the picker.
+  std::shared_ptr<LanguagePicker> mcComboBox();
+
+  // The BCP 47 tag the text engine lays out with for a language, from its flag label.
+  static std::string contentLanguage(std::string_view iconLabel);
+
+ protected:
+  std::unique_ptr<core::Language> newLanguage(std::string strFile, std::string iconLabel, std::string shortCode,
+                                              std::string longName) const override;
+  std::unique_ptr<core::DictionaryCore> newReserveDictionary() const override;
+  // Only ASCII a–z count, after the start or a blank, tab or line break.
+  std::string upFirst(std::string text, bool onlyFirst) const override;
+  void languageAdded(const core::Language& language) override;
+  void languageSelected(const core::Language& language) override;
+  void languageChanged(const core::Language& language) override;
+
+  std::shared_ptr<LanguagePicker> _mcComboBox;
+
+ private:
+  std::string addedId_;
+};
+
+}  // namespace localization

@@ -1,0 +1,280 @@
+#include "localization/core/EngineCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "localization/core/Unicode.h"
+#include "runtime/Clip.h"
+#include "runtime/Runtime.h"
+#include "runtime/TextField.h"
+#include "runtime/Trace.h"
+
+namespace localization::core {
+namespace {
+
+bool sameField(const std::weak_ptr<rt::DisplayObject>& a, const std::weak_ptr<rt::DisplayObject>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+bool listed(const std::vector<std::weak_ptr<rt::DisplayObject>>& list, const std::weak_ptr<rt::DisplayObject>& ref) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& r) { return sameField(r, ref); });
+}
+
+// The on-screen horizontal to vertical scale ratio of the field.
+double scaleRatio(const rt::TextField& field) {
+  rt::Matrix m = field.concatenatedMatrix();
+  return m.d != 0 ? m.a / m.d : 1;
+}
+
+}  // namespace
+
+EngineCore::EngineCore(rt::Runtime& runtime, std::string_view banner) : runtime_(runtime) {
+  rt::trace(banner);
+  tickId_ = "localization.tick." + std::to_string(reinterpret_cast<uintptr_t>(this));
+  runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, tickId_, [this](rt::Event&) { tick(); });
+}
+
+EngineCore::~EngineCore() { runtime_.frames().removeEventListener(rt::Event::ENTER_FRAME, tickId_); }
+
+void EngineCore::addLanguage(std::string_view file, std::string iconLabel, std::string shortCode,
+                             std::string longName) {
+  std::optional<std::string> bytes = runtime_.embedded().read(file);
+  if (!bytes) rt::trace(std::string(errMsg) + "language file absent: " + std::string(file));
+  _arrLang.push_back(newLanguage(decodeLanguageFile(bytes.value_or("")), std::move(iconLabel), std::move(shortCode),
+                                 std::move(longName)));
+  languageAdded(*_arrLang.back());
+}
+
+void EngineCore::loadCookiesOrUseOSlangOrSetDefault() {
+  std::string code = runtime_.records().get(kRecordName).getString(kRecordKey).value_or("");
+  if (code.empty()) code = runtime_.device().language;
+  if (codePointCount(code, 3) > 2) {
+    const size_t second = codePointLength(code, 0);
+    code.resize(second + codePointLength(code, second));
+  }
+  code = toUpperCase(code);
+
+  const Language* found = nullptr;
+  if (!code.empty())
+    for (auto it = _arrLang.rbegin(); it != _arrLang.rend() && !found; ++it)
+      if ((*it)->short_ == code) found = it->get();
+  if (!found && !_arrLang.empty()) found = _arrLang.front().get();
+  if (found) changeLang(*found);
+}
+
+void EngineCore::changeLang(const Language& language) {
+  if (std::none_of(_arrLang.begin(), _arrLang.end(), [&](const auto& l) { return l.get() == &language; })) return;
+  _langNow = &language;
+  rt::LocalRecord& record = runtime_.records().get(kRecordName);
+  record.set(kRecordKey, language.short_);
+  record.flush();
+  parseAndFillDic(language.strFile);
+  languageSelected(language);
+  redrawTextFieldsText();
+  languageChanged(language);
+}
+
+int EngineCore::sizeStep() const {
+  if (!_langNow) return 0;
+  auto it = _langSizeAdditive.find(_langNow->short_);
+  return it == _langSizeAdditive.end() ? 0 : it->second;
+}
+
+void EngineCore::redrawEveryNseconds(double seconds, int framesPerSecond) {
+  _redrawStack["RedrawEveryNSec"] = {0, static_cast<int>(seconds * framesPerSecond), 999999999};
+}
+
+void EngineCore::tick() {
+  for (auto it = _redrawStack.begin(); it != _redrawStack.end();) {
+    auto& [count, period, repeats] = it->second;
+    if (++count >= std::max(period, 1)) {
+      count = 0;
+      --repeats;
+      redrawTextFieldsText();
+    }
+    it = repeats <= 0 ? _redrawStack.erase(it) : std::next(it);
+  }
+}
+
+void EngineCore::mcToBtn(rt::Clip& clip) {
+  constexpr std::string_view mark = "locBtnMode";
+  if (clip.hasEventListener(rt::MouseEvent::MOUSE_OVER, mark)) return;
+  clip.setButtonMode(true);
+  clip.setMouseChildren(false);
+  rt::Clip* c = &clip;  // the listeners live in the clip, so they never outlive it
+  clip.addEventListener(rt::MouseEvent::MOUSE_OVER, mark, [c](rt::Event&) { c->gotoAndStop(2); });
+  clip.addEventListener(rt::MouseEvent::MOUSE_OUT, mark, [c](rt::Event&) { c->gotoAndStop(1); });
+}
+
+const char* EngineCore::caseLocale() const {
+  // Of the registered languages only Turkish cases differently (i ↔ İ, ı ↔ I).
+  return _langNow && _langNow->short_ == "TR" ? "tr" : "";
+}
+
+std::string EngineCore::applyCase(std::string text, std::string_view toCase) const {
+  if (toCase == CASE_UP) return toUpperCase(text, caseLocale());
+  if (toCase == CASE_LOW) return toLowerCase(text, caseLocale());
+  if (toCase == CASE_UP_FIRST) return upFirst(std::move(text), true);
+  if (toCase == CASE_UP_FIRST_ALL) return upFirst(std::move(text), false);
+  return text;
+}
+
+void EngineCore::lcTxt(rt::TextField& tf, std::string_view dicKey, int maxLine, std::string_view toCase) {
+  locText(tf, dicKey, maxLine, true, toCase, true);
+}
+
+void EngineCore::locText(rt::TextField& tf, std::string_view dicKey, int maxLine, bool setY, std::string_view toCase,
+                         bool toCenter) {
+  if (!_langNow) return;
+  int startSize = static_cast<int>(tf.getTextFormat().size) + 1;
+  // A field not owned through shared_ptr cannot be held weakly, so it is fitted but never redrawn.
+  const FieldRef ref = tf.weak_from_this();
+  const bool tracked = !ref.expired();
+  if (tracked) {
+    if (!listed(_redrawList, ref))
+      _redrawList.push_back(ref);
+    else
+      setY = false;
+  }
+
+  std::string key(dicKey);
+  std::string caseMode(toCase);
+  int centreLine = static_cast<int>(tf.y() + tf.height() / 2);
+  if (setY) {
+    maxLine = std::clamp(maxLine, 1, 999);
+    if (tracked) _redrawListParam[ref] = {key, centreLine, maxLine, caseMode, startSize, toCenter};
+  } else if (auto it = tracked ? _redrawListParam.find(ref) : _redrawListParam.end(); it != _redrawListParam.end()) {
+    const Placement& p = it->second;
+    key = p.key;
+    centreLine = p.centreLine;
+    maxLine = p.maxLine;
+    caseMode = p.toCase;
+    startSize = p.startSize;
+    toCenter = p.toCenter;
+  }
+
+  std::optional<std::string> found = getTxt(key);
+  std::string text = found && !found->empty() ? *found : "!!!" + key + "!!!";
+  writeInArea(tf, applyCase(std::move(text), caseMode), maxLine, startSize, false, false, true);
+  if (toCenter) tf.setY(-2 + centreLine - tf.textHeight() * scaleRatio(tf) / 2);
+}
+
+void EngineCore::writeInArea(rt::TextField& field, std::string text, int maxLines, int startSize, bool centerIt,
+                             bool registerIt, bool skipAreaList) {
+  rt::TextFormat format = field.getTextFormat();
+  format.bold = true;
+  const int boxWidth = static_cast<int>(field.width());
+  const int boxHeight = static_cast<int>(field.height());
+  double centreLine = field.y() + field.height() / 2;
+
+  const FieldRef ref = field.weak_from_this();
+  const bool tracked = !ref.expired();
+  if (tracked && !skipAreaList && !listed(_redrawListAreas, ref))
+    _redrawListAreas.push_back(ref);
+  else
+    registerIt = false;
+
+  int next = startSize == -1 ? static_cast<int>(format.size) + 1 : startSize + 1;
+  const int rememberedNext = next;
+  if (!registerIt && tracked) {
+    if (auto it = _redrawListParamAreas.find(ref); it != _redrawListParamAreas.end()) {
+      centreLine = it->second.centreLine;
+      maxLines = it->second.maxLines;
+      next = it->second.next;
+      centerIt = it->second.centerIt;
+    }
+  }
+  if (next < 0) next = 30;
+
+  const double r = scaleRatio(field);
+  const long hundredths = std::lround(r * 100);
+  _dSclX = hundredths == 75 || hundredths == 80 ? 1.1 : 1;
+
+  int lines = 10000;
+  int tries = 0;
+  while (lines > maxLines || field.textHeight() + 5 > boxHeight || field.textWidth() * _dSclX + 5 > boxWidth) {
+    field.setText(text);
+    if (++tries > 100) break;
+    --next;
+    format.size = next;
+    field.setTextFormat(format);
+    lines = countLines(field, format);
+  }
+  std::string fitted = field.text();
+
+  format.size += sizeStep();
+  field.setTextFormat(format);
+  if (registerIt)
+    _redrawListParamAreas[ref] = {std::move(fitted), centreLine, std::clamp(maxLines, 1, 999), rememberedNext, centerIt};
+  if (centerIt) field.setY(-2 + centreLine - field.textHeight() * r / 2);
+}
+
+int EngineCore::countLines(rt::TextField& field, const rt::TextFormat& format) {
+  const std::string text = field.text();
+  // The box width of a runtime text field does not depend on its text, so no emptying is needed.
+  const int boxWidth = static_cast<int>(field.width());
+  field.setTextFormat(format);
+  const auto width = [&] { return static_cast<int>(field.textWidth() * _dSclX); };
+
+  int lines = 1;
+  if (width() + WIDTH_MARGIN <= boxWidth) return lines;
+
+  // Rebuild one user-perceived character at a time: stepping by code point would put a break
+  // inside a Thai or Devanagari letter.
+  const std::string& lang = field.lang().empty() ? rt::TextField::defaultLang() : field.lang();
+  const std::vector<size_t> cursors = rt::TextField::metrics().cursorPositions(text, lang);
+  std::string built;
+  for (size_t i = 0; i + 1 < cursors.size(); ++i) {
+    if (cursors[i + 1] <= cursors[i] || cursors[i + 1] > text.size()) continue;
+    const size_t added = built.size();
+    built.append(text, cursors[i], cursors[i + 1] - cursors[i]);
+    field.setText(built);
+    field.setTextFormat(format);
+    if (width() + WIDTH_MARGIN > boxWidth) {
+      ++lines;
+      size_t at = built.rfind(' ');
+      size_t length = 1;
+      if (at == std::string::npos) {
+        at = added;
+        length = built.size() - added;
+        lines += 1000;
+      }
+      built.replace(at, length, "\n");
+    }
+  }
+  return lines;
+}
+
+void EngineCore::redrawTextFieldsText() {
+  for (size_t i = _redrawList.size(); i-- > 0;) {
+    auto field = std::static_pointer_cast<rt::TextField>(_redrawList[i].lock());
+    if (!field) {
+      _redrawListParam.erase(_redrawList[i]);
+      _redrawList.erase(_redrawList.begin() + static_cast<ptrdiff_t>(i));
+      continue;
+    }
+    locText(*field, "", 0, false);
+  }
+  redrawAreas();
+}
+
+void EngineCore::redrawAreas() {
+  for (size_t i = _redrawListAreas.size(); i-- > 0;) {
+    auto field = std::static_pointer_cast<rt::TextField>(_redrawListAreas[i].lock());
+    if (!field) {
+      _redrawListParamAreas.erase(_redrawListAreas[i]);
+      _redrawListAreas.erase(_redrawListAreas.begin() + static_cast<ptrdiff_t>(i));
+      continue;
+    }
+    writeInArea(*field, field->text(), 0, -1);
+  }
+}
+
+void EngineCore::removeFromAreaList(rt::TextField& field) {
+  const FieldRef ref = field.weak_from_this();
+  auto it = std::find_if(_redrawListAreas.begin(), _redrawListAreas.end(), [&](const auto& r) { return sameField(r, ref); });
+  if (it != _redrawListAreas.end()) _redrawListAreas.erase(it);
+}
+
+}  // namespace localization::core

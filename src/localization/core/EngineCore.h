@@ -1,0 +1,134 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localization/core/DictionaryCore.h"
+
+namespace rt {
+class Clip;
+class DisplayObject;
+class Runtime;
+class TextField;
+struct TextFormat;
+}  // namespace rt
+
+namespace localization::core {
+
+// One registered language. `short` and `long` are C++ keywords, hence the trailing underscore.
+class Language {
+ public:
+  Language(std::string strFile, std::string iconLabel, std::string shortCode, std::string longName)
+      : strFile(std::move(strFile)), iconLabel(std::move(iconLabel)), short_(std::move(shortCode)),
+        long_(std::move(longName)) {}
+  virtual ~Language() = default;
+
+  std::string strFile;    // the decoded file, parsed at every change to this language
+  std::string iconLabel;  // frame label of the flag
+  std::string short_;     // two-letter upper-case code: stored choice, device match, size step
+  std::string long_;      // display name
+};
+
+// What the game's and the library's engines share: the language table and choice, text
+// fitting and the redraw lists. Subclasses supply the case rule that differs and the hooks.
+class EngineCore : public DictionaryCore {
+ public:
+  static constexpr std::string_view MENU_ALIGNMENT_LEFT = "menuAlignmentLeft";
+  static constexpr std::string_view MENU_ALIGNMENT_CENTER = "menuAlignmentCenter";
+  static constexpr std::string_view CASE_NO = "caseNo";
+  static constexpr std::string_view CASE_UP = "caseUp";
+  static constexpr std::string_view CASE_LOW = "caseLow";
+  static constexpr std::string_view CASE_UP_FIRST = "caseUpFirst";
+  static constexpr std::string_view CASE_UP_FIRST_ALL = "caseUpFirstAll";
+  static constexpr int WIDTH_MARGIN = 0;
+  // The stored choice, shared by both engines.
+  static constexpr std::string_view kRecordName = "localization";
+  static constexpr std::string_view kRecordKey = "loc";
+
+  ~EngineCore() override;
+
+  void loadCookiesOrUseOSlangOrSetDefault();
+  // Applies one of languages(); anything else is ignored.
+  void changeLang(const Language& language);
+  void redrawEveryNseconds(double seconds, int framesPerSecond = 30);
+  void mcToBtn(rt::Clip& clip);
+
+  void locText(rt::TextField& tf, std::string_view dicKey, int maxLine = 3, bool setY = true,
+               std::string_view toCase = CASE_NO, bool toCenter = true);
+  void lcTxt(rt::TextField& tf, std::string_view dicKey, int maxLine = 3, std::string_view toCase = CASE_NO);
+  void writeInArea(rt::TextField& field, std::string text, int maxLines = 1, int startSize = -1,
+                   bool centerIt = true, bool registerIt = true, bool skipAreaList = false);
+  void redrawTextFieldsText();
+  void redrawAreas();
+
+  // `text` after this engine's case mode `toCase`; unknown modes leave it unchanged.
+  std::string applyCase(std::string text, std::string_view toCase) const;
+
+  const std::vector<std::unique_ptr<Language>>& languages() const { return _arrLang; }
+  const Language* langNow() const { return _langNow; }
+  // The font-size step of the current language.
+  int sizeStep() const;
+  // The case rules of the current language for the text engine's case mapping ("" neutral).
+  const char* caseLocale() const;
+
+ protected:
+  using FieldRef = std::weak_ptr<rt::DisplayObject>;
+
+  // Placement record of a keyed text.
+  struct Placement {
+    std::string key;
+    int centreLine = 0;
+    int maxLine = 0;
+    std::string toCase;
+    int startSize = 0;
+    bool toCenter = true;
+  };
+  // Record of a directly fitted text.
+  struct Area {
+    std::string text;
+    double centreLine = 0;
+    int maxLines = 0;
+    int next = 0;
+    bool centerIt = true;
+  };
+
+  EngineCore(rt::Runtime& runtime, std::string_view banner);
+
+  // `file` is the embedded data path of the language file.
+  void addLanguage(std::string_view file, std::string iconLabel, std::string shortCode, std::string longName);
+  void removeFromAreaList(rt::TextField& field);
+
+  virtual std::unique_ptr<Language> newLanguage(std::string strFile, std::string iconLabel, std::string shortCode,
+                                                std::string longName) const = 0;
+  // "caseUpFirst" (onlyFirst) and "caseUpFirstAll": the rule differs between the engines.
+  virtual std::string upFirst(std::string text, bool onlyFirst) const = 0;
+  virtual void languageAdded(const Language&) {}
+  // Called once the language is current, before any text is redrawn in it.
+  virtual void languageSelected(const Language&) {}
+  // Called at the end of a change, after the redraw.
+  virtual void languageChanged(const Language&) {}
+
+  rt::Runtime& runtime_;
+  std::vector<std::unique_ptr<Language>> _arrLang;
+  const Language* _langNow = nullptr;
+  std::map<std::string, int, std::less<>> _langSizeAdditive{{"SV", -2}, {"FR", -1}, {"PL", -1}};
+  std::map<std::string, std::array<int, 3>, std::less<>> _redrawStack;
+  double _dSclX = 1;
+  // Fields are held weakly: one the display destroyed is dropped at the next redraw.
+  std::vector<FieldRef> _redrawList;
+  std::map<FieldRef, Placement, std::owner_less<>> _redrawListParam;
+  std::vector<FieldRef> _redrawListAreas;
+  std::map<FieldRef, Area, std::owner_less<>> _redrawListParamAreas;
+
+ private:
+  int countLines(rt::TextField& field, const rt::TextFormat& format);
+  void tick();
+
+  std::string tickId_;
+};
+
+}  // namespace localization::core
