@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameRoot.h"
+#include "game/services/Services.h"
+#include "runtime/Runtime.h"
+#include "runtime/symbols/SymbolLibrary.h"
+
+namespace game {
+
+struct StartOptions {
+  services::ServiceFactories services = services::ServiceFactories::defaults();
+  // Run on the new root before its frame 1 (levels install their entries and steps here).
+  std::vector<std::function<void(GameRoot&)>> installers;
+};
+
+// Binds the shell's clip classes (GameRoot and the self-labelling buttons) in the library.
+void registerClasses(rt::Runtime& runtime, const services::ServiceFactories& services);
+
+// Registers the classes, makes the root the library's cue host, creates the root from the
+// library, puts it on the stage and runs its frame 1 (the start-up and the preloader).
+std::shared_ptr<GameRoot> start(rt::Runtime& runtime);
+std::shared_ptr<GameRoot> start(rt::Runtime& runtime, StartOptions options);
+
+// Every clip class, frame count, label, child, text field and cue that the shell relies on.
+std::vector<rt::SymbolExpectation> expectations();
+// What the expectations cannot say: each screen label of the root on its own frame (2 to 9).
+// start() refuses a root that breaks this.
+std::vector<std::string> screenLabelProblems(const rt::Timeline& root);
+
+}  // namespace game

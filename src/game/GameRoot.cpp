@@ -1,0 +1,104 @@
+#include "game/GameRoot.h"
+
+#include <stdexcept>
+
+#include "game/Sound.h"
+#include "game/StartUp.h"
+#include "game/screens/EndPage.h"
+#include "game/screens/LevelScreens.h"
+#include "game/screens/LoaderPage.h"
+#include "game/screens/SelectionPage.h"
+#include "game/screens/StartPage.h"
+#include "runtime/Trace.h"
+
+namespace game {
+
+GameRoot::GameRoot(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime& runtime,
+                   services::ServiceFactories factories)
+    : rt::Clip(std::move(timeline)), runtime_(runtime), factories_(std::move(factories)),
+      sounds_(std::make_unique<GameSound>(*this)) {
+  // The visit count goes up before any entry script of the frame runs.
+  for (int f = 1; f <= totalFrames(); ++f) addFrameScript(f, [this] { arrive(); });
+  addFrameScript(1, [this] { startup::run(*this); });
+  addFrameScript("startpage", [this] { startpage::enter(*this); });
+  addFrameScript("selectionpage", [this] { selectionpage::enter(*this); });
+  for (int level = 1; level <= 4; ++level)
+    addFrameScript("level" + std::to_string(level), [this, level] { enterLevel(level); });
+  addFrameScript("endpage", [this] { endpage::enter(*this); });
+  addFrameScript("loaderpage", [this] { loaderpage::enter(*this); });
+}
+
+GameRoot::~GameRoot() {
+  if (runtime_.library().cueHost() == this) runtime_.library().setCueHost(nullptr);
+}
+
+void GameRoot::arrive() { ++visit_; }
+
+void GameRoot::activateSound(bool activate) { sounds_->activateSound(activate); }
+
+void GameRoot::scheduleStep(rt::Millis delay, std::string name, Step step) {
+  std::weak_ptr<rt::DisplayObject> self = weak_from_this();
+  const uint64_t scheduledIn = visit_;
+  runtime_.juggler().delayedCall(delay, [self, scheduledIn, name = std::move(name), step = std::move(step)] {
+    auto keep = self.lock();
+    if (!keep) return;
+    if (static_cast<GameRoot&>(*keep).visit_ != scheduledIn) return;
+    rt::guarded(name, step);
+  });
+}
+
+void GameRoot::registerStep(std::string name, Step step) { steps_[std::move(name)] = std::move(step); }
+
+bool GameRoot::hasStep(std::string_view name) const { return steps_.find(name) != steps_.end(); }
+
+void GameRoot::setLevelEntry(int level, Step entry) { levelEntries_.at(level - 1) = std::move(entry); }
+
+void GameRoot::enterLevel(int level) {
+  if (levelEntries_[level - 1]) levelEntries_[level - 1]();
+  else levels::placeholderEntry(*this, level);
+}
+
+void GameRoot::cueSound(rt::Clip& clip, std::string_view soundFunction) {
+  if (!sounds_->call(soundFunction))
+    rt::trace("[GameRoot] no sound function '" + std::string(soundFunction) + "' (cue of " + clip.className() +
+              " frame " + std::to_string(clip.currentFrame()) + ")");
+}
+
+void GameRoot::cueCall(rt::Clip& clip, std::string_view step, rt::Millis delay) {
+  auto it = steps_.find(step);
+  if (it == steps_.end()) {
+    rt::trace("[GameRoot] no step '" + std::string(step) + "' (cue of " + clip.className() + " frame " +
+              std::to_string(clip.currentFrame()) + ")");
+    return;
+  }
+  if (delay.count() > 0) scheduleStep(delay, it->first, it->second);
+  else rt::guarded(it->first, it->second);
+}
+
+int& GameRoot::selectNo(int level) {
+  switch (level) {
+    case 1: return selectNo1;
+    case 2: return selectNo2;
+    case 3: return selectNo3;
+    case 4: return selectNo4;
+  }
+  throw std::out_of_range("no level " + std::to_string(level));
+}
+
+int& GameRoot::loopCounter(int level) {
+  switch (level) {
+    case 1: return i1;
+    case 2: return i2;
+    case 3: return i3;
+    case 4: return i4;
+  }
+  throw std::out_of_range("no level " + std::to_string(level));
+}
+
+GameRoot* rootOf(const rt::DisplayObject& obj) {
+  for (const rt::DisplayObject* o = &obj; o; o = o->parent())
+    if (auto* root = dynamic_cast<const GameRoot*>(o)) return const_cast<GameRoot*>(root);
+  return nullptr;
+}
+
+}  // namespace game

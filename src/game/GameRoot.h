@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/services/Services.h"
+#include "runtime/Clip.h"
+#include "runtime/Runtime.h"
+#include "runtime/Timer.h"
+#include "runtime/symbols/SymbolLibrary.h"
+
+namespace game {
+
+class GameSound;
+
+// The outermost clip: its nine frames are the screens, and it owns the long-lived services and
+// the flags that screens, levels and dialogs share. Screen logic lives in the screen files
+// (screens/, MenuBar, Preloader); this class only holds state and the scheduling that every
+// screen relies on.
+class GameRoot : public rt::Clip, public rt::CueHost {
+ public:
+  static constexpr std::string_view kClassName = "GameRoot";
+  using Step = std::function<void()>;
+
+  GameRoot(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime& runtime,
+           services::ServiceFactories factories);
+  ~GameRoot() override;
+
+  rt::Runtime& runtime() const { return runtime_; }
+  const services::ServiceFactories& factories() const { return factories_; }
+  GameSound& sounds() { return *sounds_; }
+
+  // Mutes (false) or unmutes (true) everything; does nothing on the preloader.
+  void activateSound(bool activate);
+
+  // Runs `step` after `delay`, unless by then the root has left the screen visit that scheduled
+  // it: a delayed step of a screen that was left (even if it was entered again) does nothing.
+  void scheduleStep(rt::Millis delay, std::string name, Step step);
+  // Steps that frame cues of the art may call by name ("call" cues); levels add theirs.
+  void registerStep(std::string name, Step step);
+  bool hasStep(std::string_view name) const;
+  // Arrivals at a root frame so far; a screen visit is identified by it.
+  uint64_t visit() const { return visit_; }
+
+  // Replaces the entry script of "level1".."level4" (the levels install theirs).
+  void setLevelEntry(int level, Step entry);
+
+  void cueSound(rt::Clip& clip, std::string_view soundFunction) override;
+  void cueCall(rt::Clip& clip, std::string_view step, rt::Millis delay) override;
+
+  int& selectNo(int level);
+  int& loopCounter(int level);
+
+  // --- services (created by the frame 1 start-up) ---
+  std::shared_ptr<services::Localization> LOC;
+  services::LocText locTx;
+  std::shared_ptr<services::AdManager> adMob;
+  std::shared_ptr<services::CrossPromotion> lumivex;
+  int initLumivex = 0;
+  bool LumiVexOutClick = false;
+  std::shared_ptr<services::RatePrompt> rateBox;
+  std::shared_ptr<services::InterstitialNetwork> interstitialNetwork;
+  // The network's handle once it reported that it is initialised; null before.
+  services::InterstitialNetwork* chartBoost = nullptr;
+  bool chartboostSoundOff = false;
+  bool chartBoostInterstitial = false;
+  std::shared_ptr<services::LeaveDialog> leaveui;
+  std::shared_ptr<services::PrivacyWindow> privacy;
+
+  // --- preloader ---
+  double totalFrameToLoad = 0;
+  double frameLoaded = 0;
+  double percentage = 0;
+  int delaycount = 0;
+  bool preloaderActive = false;
+  int interstialSkip = 0;
+  std::unique_ptr<rt::Timer> intervalWaitLoadGame;
+
+  // --- progress of one visit of the game, and level state the start page resets ---
+  int selectNo1 = 0, selectNo2 = 0, selectNo3 = 0, selectNo4 = 0;
+  int i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+  int starthit2 = 0;
+  bool drawing2 = false;
+  int d1 = 0;
+  // The clip enlarged by the hover highlight.
+  std::weak_ptr<rt::DisplayObject> overMc;
+
+ private:
+  void arrive();
+  void enterLevel(int level);
+
+  rt::Runtime& runtime_;
+  services::ServiceFactories factories_;
+  std::unique_ptr<GameSound> sounds_;
+  std::map<std::string, Step, std::less<>> steps_;
+  std::array<Step, 4> levelEntries_;
+  uint64_t visit_ = 0;
+};
+
+// The GameRoot that holds `obj`, or null when it is not below one.
+GameRoot* rootOf(const rt::DisplayObject& obj);
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#include "game/MenuBar.h"
+
+#include <string>
+
+#include "game/GameRoot.h"
+#include "game/Sound.h"
+#include "runtime/Trace.h"
+
+namespace game::menubar {
+namespace {
+
+constexpr double kHoverGrowth = 0.05;
+
+void grow(rt::DisplayObject& obj, double by) {
+  obj.setScaleX(obj.scaleX() + by);
+  obj.setScaleY(obj.scaleY() + by);
+}
+
+bool isMusicToggle(GameRoot& root, const rt::DisplayObject& obj) {
+  auto* bar = root.clip("menubar");
+  return bar && bar->getChildByName("snd_mc") == &obj;
+}
+
+void armHover(GameRoot& root, rt::DisplayObject& obj) {
+  obj.addEventListener(rt::MouseEvent::MOUSE_OVER, "itemOverFun", [&root](rt::Event& e) { itemOverFun(root, e); });
+}
+
+void armButton(GameRoot& root, rt::Clip& button, const char* handlerId, void (*handler)(GameRoot&)) {
+  button.setButtonMode(true);
+  button.setMouseChildren(false);
+  button.addEventListener(rt::MouseEvent::CLICK, handlerId, [&root, handler](rt::Event&) { handler(root); });
+  armHover(root, button);
+}
+
+// The tool in the player's hand, when a level has one.
+rt::Clip* heldTool(GameRoot& root) {
+  auto* drag = root.clip("dragMc");
+  return drag && drag->currentFrame() != 1 ? drag : nullptr;
+}
+
+struct LevelHandlers {
+  const char* label;
+  const char* up;
+  const char* down;
+  const char* move;
+};
+
+constexpr LevelHandlers kLevelHandlers[] = {
+    {"level1", "upFun11", "downFun1", "moveFun1"},
+    {"level2", "upFun12", "downFun2", "moveFun2"},
+    {"level3", "upFun13", "downFun3", "moveFun3"},
+    {"level4", "upFun14", "downFun4", "moveFun4"},
+};
+
+}  // namespace
+
+void setUp(GameRoot& root) {
+  rt::Clip& bar = root.findClip("menubar");
+  bar.setVisible(false);
+  armButton(root, root.findClip("setmenu01"), "setmenuFunc01", setmenuFunc01);
+  armButton(root, bar.findClip("menubtn"), "gamesUrl", gamesUrl);
+  armButton(root, bar.findClip("closeBtn"), "closeBtnFunc01", closeBtnFunc01);
+  for (const char* toggle : {"snd_mc", "snd_mc1"}) {
+    rt::Clip& clip = bar.findClip(toggle);
+    clip.setButtonMode(true);
+    armHover(root, clip);
+  }
+  root.addEventListener(rt::MouseEvent::MOUSE_DOWN, "music", [&root](rt::Event& e) { root.sounds().music(e); });
+  root.addEventListener(rt::MouseEvent::MOUSE_DOWN, "musicFun1",
+                        [&root](rt::Event& e) { root.sounds().musicFun1(e); });
+}
+
+void armMoreGamesButton(GameRoot& root) {
+  rt::Clip& button = root.findClip("moregamesbtn");
+  armHover(root, button);
+  button.addEventListener(rt::MouseEvent::CLICK, "moregamesbtnfunc", [&root](rt::Event&) { moregamesbtnfunc(root); });
+}
+
+void setmenuFunc01(GameRoot& root) {
+  root.find("setmenu01").setVisible(false);
+  root.find("menubar").setVisible(true);
+  root.sounds().clicksound();
+  if (rt::Clip* tool = heldTool(root)) {
+    tool->setVisible(false);
+    root.runtime().stage().showPointer();
+  }
+}
+
+void closeBtnFunc01(GameRoot& root) {
+  root.find("setmenu01").setVisible(true);
+  root.find("menubar").setVisible(false);
+  root.sounds().clicksound();
+  if (rt::Clip* tool = heldTool(root)) {
+    tool->setVisible(true);
+    root.runtime().stage().hidePointer();
+  }
+}
+
+// Despite its name, the home button: back to the level selection. It stops no sound and leaves
+// a held tool as it is.
+void gamesUrl(GameRoot& root) {
+  root.sounds().clicksound();
+  const std::string label = root.currentLabel();
+  rt::Stage& stage = root.runtime().stage();
+  for (const auto& level : kLevelHandlers) {
+    if (label != level.label) continue;
+    stage.removeEventListener(rt::MouseEvent::MOUSE_UP, level.up);
+    stage.removeEventListener(rt::MouseEvent::MOUSE_DOWN, level.down);
+    stage.removeEventListener(rt::MouseEvent::MOUSE_MOVE, level.move);
+  }
+  root.findClip("maskanim").gotoAndPlay(2);
+  root.find("setmenu01").setVisible(true);
+  root.find("menubar").setVisible(false);
+  root.gotoAndStop("selectionpage");
+}
+
+void itemOverFun(GameRoot& root, rt::Event& event) {
+  auto* over = dynamic_cast<rt::DisplayObject*>(event.currentTarget());
+  if (!over) return;
+  root.overMc = over->weak_from_this();
+  grow(*over, kHoverGrowth);
+  if (isMusicToggle(root, *over)) grow(*over, kHoverGrowth);
+  root.runtime().stage().addEventListener(rt::MouseEvent::MOUSE_OUT, "outFun", [&root](rt::Event&) { outFun(root); });
+}
+
+// Scales are added and subtracted, never set, so the clip returns to the size it had.
+void outFun(GameRoot& root) {
+  if (auto over = root.overMc.lock()) {
+    if (isMusicToggle(root, *over)) grow(*over, -kHoverGrowth);
+    grow(*over, -kHoverGrowth);
+  }
+  root.overMc.reset();
+  root.runtime().stage().removeEventListener(rt::MouseEvent::MOUSE_OUT, "outFun");
+}
+
+void moregamesbtnfunc(GameRoot& root) {
+  root.sounds().clicksound();
+  btnLinkHandler(root);
+}
+
+void btnLinkHandler(GameRoot& root, rt::Event* event) {
+  rt::trace("more games");
+  if (event) event->stopImmediatePropagation();
+  root.adMob->setVisibility(false);
+  root.lumivex->showMoreGamesApp(root);
+}
+
+}  // namespace game::menubar

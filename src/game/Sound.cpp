@@ -1,0 +1,184 @@
+#include "game/Sound.h"
+
+#include <array>
+
+#include "game/GameRoot.h"
+
+namespace game {
+namespace {
+
+enum class Channel { Btn, Tea, Time, Dryer, Shower, Water };
+
+struct EffectSpec {
+  std::string_view function;
+  std::string_view field;
+  std::string_view asset;
+  Channel channel;
+  bool loop;
+};
+
+constexpr std::array<EffectSpec, 30> kEffects{{
+    {"dream1sound", "btnsound57", "dream1", Channel::Btn, false},
+    {"photosound", "btnsound141", "photo", Channel::Btn, false},
+    {"soapsound", "btnsound81", "soap", Channel::Btn, false},
+    {"pointsound", "btnsound55", "correct", Channel::Btn, false},
+    {"cutsound", "btnsound20", "cut", Channel::Btn, false},
+    {"mixsound", "btnsound26", "mix", Channel::Btn, false},
+    {"mixersound", "btnsound24", "mixer", Channel::Btn, false},
+    {"wrongsound", "btnsound19", "wrong", Channel::Btn, false},
+    {"magicsound", "btnsound18", "magicsud", Channel::Btn, false},
+    {"teapoursound", "btnsound25", "teapour", Channel::Tea, true},
+    {"timer1sound", "btnsound45", "timer1", Channel::Time, true},
+    {"dryersound", "btnsound14", "dryer", Channel::Dryer, true},
+    {"showersound1", "btnsound23", "shower1", Channel::Shower, true},
+    {"showersound", "btnsound13", "shower", Channel::Water, true},
+    {"giftsound", "btnsound16", "gift", Channel::Btn, false},
+    {"spraysound", "btnsound46", "spray1", Channel::Btn, false},
+    {"dropsound", "btnsound3", "drop", Channel::Btn, false},
+    {"panel2sound", "btnsound35", "panel2", Channel::Btn, false},
+    {"winnersound", "btnsound29", "winner", Channel::Btn, false},
+    {"bubblesound", "btnsound12", "bubble", Channel::Btn, false},
+    {"rollsound", "btnsound1", "btn", Channel::Btn, false},
+    {"clicksound", "btnsound1", "btn", Channel::Btn, false},
+    {"rollsound1", "btnsound1", "btn", Channel::Btn, false},
+    {"levelupsound", "btnsound_4", "levelup", Channel::Btn, false},
+    {"panelsound", "btnsound5", "panel", Channel::Btn, false},
+    {"finalsound", "btnsound21", "finalsnd", Channel::Btn, false},
+    {"dressupsound", "btnsound01", "dsound", Channel::Btn, false},
+    {"iconsound1", "btnsound7", "iconsud1", Channel::Btn, false},
+    {"iconsound", "btnsound8", "introsud", Channel::Btn, false},
+    {"effectsound", "btnsound39", "effect2", Channel::Btn, false},
+}};
+
+const EffectSpec* findEffect(std::string_view function) {
+  for (const auto& e : kEffects)
+    if (e.function == function) return &e;
+  return nullptr;
+}
+
+bool onMenuScreen(const std::string& label) {
+  return label == "startpage" || label == "selectionpage" || label == "endpage";
+}
+
+bool onLevel(const std::string& label) {
+  return label == "level1" || label == "level2" || label == "level3" || label == "level4";
+}
+
+std::string pressedName(const rt::Event& event) {
+  auto* target = event.targetObject();
+  return target ? target->name() : std::string();
+}
+
+}  // namespace
+
+GameSound::GameSound(GameRoot& root) : root_(root) {}
+
+rt::SoundOutput& GameSound::out() const { return root_.runtime().sound(); }
+
+rt::Clip& GameSound::musicToggle() const { return root_.findClip("menubar.snd_mc"); }
+rt::Clip& GameSound::effectsToggle() const { return root_.findClip("menubar.snd_mc1"); }
+
+bool GameSound::musicOn() const { return musicToggle().currentFrame() == 1; }
+bool GameSound::effectsOn() const { return effectsToggle().currentFrame() == 1; }
+
+void GameSound::stop(rt::ChannelId channel) {
+  if (channel) out().stop(channel);
+}
+
+void GameSound::setUp() {
+  bg1sound = "bg1";
+  bg2sound = "bg2";
+  bgChannel = 0;
+  volumeAdjust = SoundTransform{};
+  bg1soundChannel();
+  effectSounds.clear();
+  for (const auto& e : kEffects) effectSounds[std::string(e.field)] = std::string(e.asset);
+  btnsoundChannel = dryersoundChannel = watersoundChannel = timesoundChannel = showersoundChannel =
+      teasoundChannel = 0;
+}
+
+void GameSound::playMusic(const std::optional<std::string>& sound) {
+  stop(bgChannel);
+  if (!sound || !musicOn()) return;
+  bgChannel = out().play(*sound, kLoopCount, 1.0);
+  volumeAdjust.volume = kMusicVolume;
+  out().setVolume(bgChannel, volumeAdjust.volume);
+}
+
+void GameSound::bg1soundChannel() { playMusic(bg1sound); }
+void GameSound::bg2soundChannel() { playMusic(bg2sound); }
+
+void GameSound::effect(std::string_view function) {
+  const EffectSpec* spec = findEffect(function);
+  if (!spec) return;
+  auto sound = effectSounds.find(spec->field);
+  if (sound == effectSounds.end()) return;  // before the first start page no sound exists
+  if (!effectsOn()) return;
+  // A new playback replaces the field's old one without stopping it.
+  rt::ChannelId id = out().play(sound->second, spec->loop ? kLoopCount : 1, 1.0);
+  switch (spec->channel) {
+    case Channel::Btn: btnsoundChannel = id; break;
+    case Channel::Tea: teasoundChannel = id; break;
+    case Channel::Time: timesoundChannel = id; break;
+    case Channel::Dryer: dryersoundChannel = id; break;
+    case Channel::Shower: showersoundChannel = id; break;
+    case Channel::Water: watersoundChannel = id; break;
+  }
+}
+
+bool GameSound::call(std::string_view soundFunction) {
+  if (soundFunction == "bg1soundChannel") bg1soundChannel();
+  else if (soundFunction == "bg2soundChannel") bg2soundChannel();
+  else if (findEffect(soundFunction)) effect(soundFunction);
+  else return false;
+  return true;
+}
+
+void GameSound::music(rt::Event& event) {
+  const bool onToggle = pressedName(event) == "snd1_mc";
+  rt::Clip& toggle = musicToggle();
+  if (onToggle && toggle.currentFrame() == 1) {
+    stop(bgChannel);
+    toggle.gotoAndStop(2);
+    return;
+  }
+  if (!onToggle) return;
+  const std::string label = root_.currentLabel();
+  // Elsewhere (preloader, loader page) music can be switched off but not on.
+  const bool menu = onMenuScreen(label);
+  if (!menu && !onLevel(label)) return;
+  const auto& sound = menu ? bg1sound : bg2sound;
+  if (!sound) return;
+  stop(bgChannel);
+  bgChannel = out().play(*sound, kLoopCount, 1.0);
+  toggle.gotoAndStop(1);
+  volumeAdjust.volume = kMusicVolume;
+  out().setVolume(bgChannel, volumeAdjust.volume);
+  // The menus hand the music's setting to the whole mix, so effects drop to a fifth too.
+  if (menu) out().setGlobalVolume(volumeAdjust.volume);
+}
+
+void GameSound::musicFun1(rt::Event& event) {
+  if (pressedName(event) != "snd1_mc1") return;
+  rt::Clip& toggle = effectsToggle();
+  if (toggle.currentFrame() == 1) {
+    toggle.gotoAndStop(2);
+    stop(watersoundChannel);
+    stop(dryersoundChannel);
+    stop(showersoundChannel);
+    stop(timesoundChannel);
+  } else {
+    toggle.gotoAndStop(1);
+  }
+}
+
+void GameSound::activateSound(bool activate) {
+  if (root_.currentFrame() == 1) return;
+  if (!activate) {
+    out().setGlobalVolume(0);
+    return;
+  }
+  if (musicOn()) out().setGlobalVolume(1);
+}
+
+}  // namespace game

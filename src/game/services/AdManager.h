@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/EventDispatcher.h"
+
+namespace game::services {
+
+// The ad manager as the shell sees it. It announces the end of every interstitial request on
+// itself with SCREEN_DISMISSED or FAILED_LOAD.
+class AdManager : public rt::EventDispatcher {
+ public:
+  static constexpr std::string_view SCREEN_DISMISSED = "SCREEN_DISMISSED";
+  static constexpr std::string_view FAILED_LOAD = "FAILED_LOAD";
+
+  virtual bool isSupported() const = 0;
+  // Shows an interstitial, behind the overlay LoadingMc (or LoadingMc3) when asked.
+  virtual void showInterstitialAd(bool displayLoadMc) = 0;
+  virtual void showInterstitialAd3(bool displayLoadMc) = 0;
+  // Shows or hides the banner and its backing.
+  virtual void setVisibility(bool visible) = 0;
+};
+
+struct AdSettings {
+  std::string androidBannerId;
+  std::string androidInterstitialId;
+  std::string iosBannerId;
+  std::string iosInterstitialId;
+  bool testMode = false;
+  bool preloadInterstitial = true;
+};
+
+// A manager where the ads extension is absent: it logs as the real one does there, and every
+// show reports FAILED_LOAD so that a waiting screen always goes on.
+class AdsNotSupported : public AdManager {
+ public:
+  AdsNotSupported();
+  bool isSupported() const override { return false; }
+  void showInterstitialAd(bool displayLoadMc) override;
+  void showInterstitialAd3(bool displayLoadMc) override;
+  void setVisibility(bool visible) override;
+};
+
+}  // namespace game::services

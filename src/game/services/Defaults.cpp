@@ -1,0 +1,49 @@
+#include <string>
+
+#include "game/services/GameLocalization.h"
+#include "game/services/Services.h"
+#include "runtime/Runtime.h"
+#include "runtime/Trace.h"
+
+namespace game::services {
+
+AdsNotSupported::AdsNotSupported() { rt::trace("[AdMob] AdMob is not supported on this platform."); }
+
+void AdsNotSupported::showInterstitialAd(bool) {
+  rt::trace("[AdMob] Interstitials Ad not supported");
+  rt::Event e{std::string(FAILED_LOAD)};
+  dispatchEvent(e);
+}
+
+void AdsNotSupported::showInterstitialAd3(bool displayLoadMc) { showInterstitialAd(displayLoadMc); }
+
+void AdsNotSupported::setVisibility(bool) {
+  rt::trace("[AdMob] Toggle visibility.");
+  rt::trace("[AdMob] cant change visibility - do you have an ad loaded?");
+}
+
+void LocalizationAbsent::locText(rt::TextField& tf, std::string_view dicKey, int, bool, std::string_view, bool) {
+  tf.setText("!!!" + std::string(dicKey) + "!!!");
+}
+
+ServiceFactories ServiceFactories::defaults() {
+  ServiceFactories f;
+  f.localization = [](rt::Runtime& runtime) -> std::shared_ptr<Localization> {
+    // The language picker joins when its art does; until then the engine runs without one.
+    try {
+      return std::make_shared<GameLocalization>(localization::TranslateClass::create(runtime));
+    } catch (const std::exception& e) {
+      rt::trace(std::string("[GameRoot] no localization: ") + e.what());
+      return std::make_shared<LocalizationAbsent>();
+    }
+  };
+  f.adManager = [](rt::Runtime&, const AdSettings&) { return std::make_shared<AdsNotSupported>(); };
+  f.crossPromotion = [](rt::Runtime&) { return std::make_shared<CrossPromotionAbsent>(); };
+  f.ratePrompt = [](rt::Runtime&, RatePromptKind) { return nullptr; };
+  f.interstitialNetwork = [](rt::Runtime&) { return std::make_shared<InterstitialNetworkAbsent>(); };
+  f.leaveDialog = [](rt::Runtime&, GameRoot&) { return nullptr; };
+  f.privacyWindow = [](rt::Runtime&) { return nullptr; };
+  return f;
+}
+
+}  // namespace game::services

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "runtime/Clip.h"
+#include "runtime/TextField.h"
+
+namespace game::services {
+
+// Places the text of a translation key into a field, fitted to it: line limit, whether the
+// placement is recorded for redraws, case mode ("caseNo", "caseUp", "caseLow", "caseUpFirst"),
+// and centring.
+using LocText = std::function<void(rt::TextField& tf, std::string_view dicKey, int maxLine, bool setY,
+                                   std::string_view toCase, bool toCenter)>;
+
+// The game's localization singleton as the shell uses it.
+class Localization {
+ public:
+  virtual ~Localization() = default;
+  virtual void locText(rt::TextField& tf, std::string_view dicKey, int maxLine = 3, bool setY = true,
+                       std::string_view toCase = "caseNo", bool toCenter = true) = 0;
+  // The language picker (redraws every placed text first); null when there is none.
+  virtual rt::DisplayObjectPtr mcComboBox() = 0;
+};
+
+// Where the engine cannot start (no language files): writes "!!!KEY!!!", as the engine does for
+// a key it lacks, so that a label with no dictionary behind it is obvious on screen.
+class LocalizationAbsent : public Localization {
+ public:
+  void locText(rt::TextField& tf, std::string_view dicKey, int maxLine, bool setY, std::string_view toCase,
+               bool toCenter) override;
+  rt::DisplayObjectPtr mcComboBox() override { return nullptr; }
+};
+
+}  // namespace game::services

@@ -1,0 +1,321 @@
+#include "ShellFixture.h"
+#include "game/screens/SelectionPage.h"
+
+namespace shelltest {
+namespace {
+
+using ScreenFlowTest = ShellTest;
+using game::selectionpage::LevelButtonLook;
+
+TEST_F(ScreenFlowTest, StartPageFliesItsButtonsInHalfASecondAfterEntry) {
+  startGame();
+  advanceMs(5000);
+  rt::Clip& playscreen = root->findClip("playscreen");
+  const double placedX = playscreen.find("playBut").x();
+  const double placedY = playscreen.find("playBut").y();
+  for (const char* hidden : {"playscreen.playBut", "playscreen.title1", "playscreen.modelMc3", "moregamesbtn", "setmenu01"})
+    EXPECT_FALSE(root->find(hidden).visible()) << hidden;
+  EXPECT_TRUE(root->find("textmc11").visible());
+  EXPECT_FALSE(root->find("menubar").visible());
+  EXPECT_TRUE(root->findClip("starMc").isPlaying());
+  EXPECT_GE(root->findClip("starMc").currentFrame(), 2);
+  EXPECT_EQ(root->findClip("maskanim").currentFrame() > 1, true);
+
+  advanceMs(499);
+  EXPECT_FALSE(root->find("playscreen.playBut").visible());
+  advanceMs(1);
+  EXPECT_TRUE(root->find("playscreen.playBut").visible());
+  EXPECT_EQ(lastPlay("panel")->soundClass, "panel");
+  // From below the stage, settling where the art placed it.
+  EXPECT_GT(playscreen.find("playBut").y(), placedY);
+  advanceMs(1000);
+  EXPECT_EQ(playscreen.find("playBut").x(), placedX);
+  EXPECT_EQ(playscreen.find("playBut").y(), placedY);
+  EXPECT_TRUE(root->find("setmenu01").visible());
+}
+
+TEST_F(ScreenFlowTest, PlayWithoutAdsLeadsToTheSelectionPageAfter1800ms) {
+  startGame();
+  toStartPage();
+  ASSERT_EQ(playCount("panel"), 1);  // the fly-in's
+  click("playscreen.playBut");
+  EXPECT_EQ(playCount("btn"), 1);  // the click at once
+  EXPECT_TRUE(ads->calls.empty());
+
+  advanceMs(299);
+  EXPECT_EQ(playCount("panel"), 1);
+  EXPECT_TRUE(root->find("textmc11").visible());
+  advanceMs(1);
+  EXPECT_EQ(playCount("panel"), 2);
+  EXPECT_FALSE(root->find("textmc11").visible());
+  advanceMs(500);
+  EXPECT_GT(root->find("playscreen").y(), 0);  // sliding away
+
+  advanceMs(999);
+  EXPECT_EQ(root->currentLabel(), "startpage");
+  advanceMs(1);
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+}
+
+TEST_F(ScreenFlowTest, PlayWorksOncePerVisitOfTheStartPage) {
+  startGame();
+  toStartPage();
+  click("playscreen.playBut");
+  click("playscreen.playBut");
+  advanceMs(300);
+  EXPECT_EQ(playCount("btn"), 1);
+  EXPECT_EQ(playCount("panel"), 2);  // the fly-in's and one slide's
+}
+
+TEST_F(ScreenFlowTest, PlayWithAdsWaitsForTheInterstitialThenUnmutes) {
+  withAds();
+  startGame();
+  toStartPage();
+  click("playscreen.playBut");
+  EXPECT_EQ(ads->calls, std::vector<std::string>{"show(LoadingMc)"});
+  EXPECT_TRUE(root->preloaderActive);
+  EXPECT_EQ(sound().globalVolume(), 0);
+  EXPECT_EQ(playCount("btn"), 0);
+
+  advanceMs(5000);  // the ad is up as long as it likes
+  EXPECT_EQ(root->currentLabel(), "startpage");
+
+  ads->finish(game::services::AdManager::FAILED_LOAD);
+  EXPECT_FALSE(root->preloaderActive);
+  EXPECT_EQ(sound().globalVolume(), 1);
+  EXPECT_EQ(playCount("btn"), 1);
+  EXPECT_FALSE(ads->hasEventListener(game::services::AdManager::SCREEN_DISMISSED));
+  // A late second outcome of the same request changes nothing.
+  ads->finish(game::services::AdManager::SCREEN_DISMISSED);
+  EXPECT_EQ(playCount("btn"), 1);
+
+  advanceMs(1800);
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+}
+
+TEST(SelectionPageFlags, OpenTheButtonsOfTheFinishedLevelsAndTheNextOne) {
+  struct Row {
+    std::array<int, 4> selectNo;
+    std::array<int, 4> frames;
+  };
+  const Row rows[] = {
+      {{0, 0, 0, 0}, {2, 1, 1, 1}},
+      {{1, 0, 0, 0}, {3, 2, 1, 1}},
+      {{1, 1, 0, 0}, {3, 3, 2, 1}},
+      {{1, 1, 1, 0}, {3, 3, 3, 2}},
+      {{1, 1, 1, 1}, {3, 3, 3, 3}},
+  };
+  for (const auto& row : rows) {
+    auto looks = game::selectionpage::levelButtonLooks(row.selectNo);
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(looks[i], (LevelButtonLook{row.frames[i], row.frames[i] != 1}))
+          << "selectNo " << row.selectNo[0] << row.selectNo[1] << row.selectNo[2] << row.selectNo[3] << ", level "
+          << i + 1;
+  }
+}
+
+TEST_F(ScreenFlowTest, SelectionPageShowsTheFlagTableOnItsButtons) {
+  const std::array<std::array<int, 4>, 5> flags{{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}}};
+  startGame();
+  toSelectionPage();
+  for (const auto& f : flags) {
+    root->gotoAndStop("level1");
+    for (int n = 1; n <= 4; ++n) root->selectNo(n) = f[n - 1];
+    root->gotoAndStop("selectionpage");
+    // Locked until the 10 ms step opens them.
+    for (int n = 1; n <= 4; ++n) {
+      rt::Clip& button = root->findClip("level" + std::to_string(n) + "Mc");
+      EXPECT_FALSE(button.mouseEnabled());
+      EXPECT_TRUE(button.buttonMode());
+    }
+    advanceMs(10);
+    auto expected = game::selectionpage::levelButtonLooks(f);
+    for (int n = 1; n <= 4; ++n) {
+      rt::Clip& button = root->findClip("level" + std::to_string(n) + "Mc");
+      EXPECT_EQ(button.currentFrame(), expected[n - 1].frame) << "level " << n;
+      EXPECT_EQ(button.mouseEnabled(), expected[n - 1].open) << "level " << n;
+    }
+  }
+}
+
+TEST_F(ScreenFlowTest, AnOpenLevelButtonLeadsToItsLevelAndALockedOneTakesNoPress) {
+  startGame();
+  toSelectionPage();
+  click("level2Mc");
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_EQ(playCount("btn"), 1);  // only the play button's
+  click("level1Mc");
+  EXPECT_EQ(root->currentLabel(), "level1");
+  EXPECT_EQ(playCount("btn"), 2);
+  EXPECT_FALSE(runtime.stage().hasEventListener(rt::MouseEvent::MOUSE_DOWN, "downfun10"));
+  EXPECT_EQ(lastPlay("bg2")->playing, true);
+}
+
+TEST_F(ScreenFlowTest, MenuHomeFromTheStartPageReachesTheSelectionPageWithoutAnAd) {
+  withAds();
+  startGame();
+  toStartPage();
+  click("setmenu01");
+  EXPECT_TRUE(root->find("menubar").visible());
+  EXPECT_FALSE(root->find("setmenu01").visible());
+  click("menubar.menubtn");
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_FALSE(root->find("menubar").visible());
+  EXPECT_TRUE(root->find("setmenu01").visible());
+  EXPECT_EQ(root->findClip("maskanim").currentFrame(), 2);
+  EXPECT_TRUE(ads->calls.empty());
+}
+
+TEST_F(ScreenFlowTest, ReplayFromTheEndPageLocksLevelsTwoToFourAgain) {
+  startGame();
+  toSelectionPage();
+  for (int n = 1; n <= 4; ++n) root->selectNo(n) = 1;
+  root->i3 = 7;
+  root->gotoAndStop("endpage");
+  EXPECT_FALSE(root->find("replaybtn").visible());
+  advanceMs(1300);
+  ASSERT_TRUE(root->find("replaybtn").visible());
+
+  click("replaybtn");
+  EXPECT_EQ(root->currentLabel(), "startpage");
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(root->selectNo(n), 0) << n;
+  EXPECT_EQ(root->i3, 0);
+
+  advanceMs(1500);
+  click("playscreen.playBut");
+  advanceMs(1810);
+  ASSERT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_EQ(root->findClip("level1Mc").currentFrame(), 2);
+  for (const char* locked : {"level2Mc", "level3Mc", "level4Mc"}) {
+    EXPECT_EQ(root->findClip(locked).currentFrame(), 1) << locked;
+    EXPECT_FALSE(root->findClip(locked).mouseEnabled()) << locked;
+  }
+}
+
+TEST_F(ScreenFlowTest, EndPageFliesInItsModelsThenZoomsTheDream) {
+  startGame();
+  toSelectionPage();
+  root->gotoAndStop("endpage");
+  EXPECT_EQ(lastPlay("finalsnd")->playing, true);
+  EXPECT_FALSE(root->find("dream05").visible());
+  advanceMs(300);
+  EXPECT_TRUE(root->find("final1.modelMc4").visible());
+  EXPECT_EQ(playCount("dsound"), 0);
+  advanceMs(800);
+  EXPECT_EQ(playCount("dsound"), 1);
+  EXPECT_TRUE(root->find("dream05").visible());
+  EXPECT_LT(root->find("dream05").scaleX(), 1);
+  advanceMs(700);
+  EXPECT_EQ(root->find("dream05").scaleX(), 1);
+}
+
+TEST_F(ScreenFlowTest, ADelayedStepOfAScreenThatWasLeftDoesNothing) {
+  startGame();
+  toSelectionPage();
+  root->gotoAndStop("endpage");
+  advanceMs(100);
+  click("setmenu01");
+  click("menubar.menubtn");  // home within 300 ms of arriving
+  ASSERT_EQ(root->currentLabel(), "selectionpage");
+  const int panels = playCount("panel");
+  advanceMs(2000);
+  EXPECT_EQ(playCount("panel"), panels);
+  EXPECT_EQ(playCount("dsound"), 0);
+}
+
+TEST_F(ScreenFlowTest, ADelayedStepDoesNothingInALaterVisitOfItsScreen) {
+  startGame();
+  toSelectionPage();
+  root->gotoAndStop("endpage");  // schedules Fuunct_01 at +300
+  advanceMs(200);
+  root->gotoAndStop("selectionpage");
+  root->gotoAndStop("endpage");  // schedules it again at +300 of this visit
+  const int panels = playCount("panel");
+  advanceMs(100);
+  EXPECT_EQ(playCount("panel"), panels);
+  EXPECT_FALSE(root->find("replaybtn").visible());
+  advanceMs(200);
+  EXPECT_EQ(playCount("panel"), panels + 1);
+  EXPECT_TRUE(root->find("replaybtn").visible());
+}
+
+TEST_F(ScreenFlowTest, LoaderPageGoesOnToTheSelectionPageAtOnceWithoutAds) {
+  startGame();
+  toSelectionPage();
+  root->gotoAndStop("level1");
+  root->gotoAndStop("loaderpage");
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_TRUE(ads->calls.empty());
+}
+
+TEST_F(ScreenFlowTest, LoaderPageWithAdsWaitsForTheInterstitial) {
+  withAds();
+  startGame();
+  toStartPage();
+  click("playscreen.playBut");
+  ads->finish(game::services::AdManager::SCREEN_DISMISSED);
+  advanceMs(1810);
+  ads->calls.clear();
+  root->gotoAndStop("level3");
+  root->gotoAndStop("loaderpage");
+  EXPECT_EQ(root->currentLabel(), "loaderpage");
+  EXPECT_FALSE(root->find("setmenu01").visible());
+  EXPECT_EQ(ads->calls, std::vector<std::string>{"show3(LoadingMc3)"});
+  EXPECT_TRUE(root->preloaderActive);
+  EXPECT_EQ(sound().globalVolume(), 0);
+
+  ads->finish(game::services::AdManager::SCREEN_DISMISSED);
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_FALSE(root->preloaderActive);
+  EXPECT_EQ(sound().globalVolume(), 1);
+}
+
+TEST_F(ScreenFlowTest, EndPageShowsTheNetworkInterstitialOnlyWhereAdsAreSupported) {
+  class Network : public game::services::InterstitialNetwork {
+   public:
+    void start(const game::services::NetworkIds& ids, std::function<void()> ready) override {
+      started = ids.appId;
+      ready();
+    }
+    bool hasCachedInterstitial() const override { return true; }
+    void showInterstitial() override { ++shown; }
+    std::string started;
+    int shown = 0;
+  };
+  for (bool supported : {false, true}) {
+    SCOPED_TRACE(supported ? "ads supported" : "no ads");
+    rt::RuntimeServices s;
+    s.device.manufacturer = "Android Linux";
+    rt::Runtime android(rt::RuntimeConfig{}, std::move(s));
+    addShellArt(android.library());
+    auto network = std::make_shared<Network>();
+    auto adFake = std::make_shared<FakeAds>();
+    adFake->supported = supported;
+    game::StartOptions options;
+    options.services = services;
+    options.services.adManager = [adFake](rt::Runtime&, const game::services::AdSettings&) { return adFake; };
+    options.services.interstitialNetwork = [network](rt::Runtime&) { return network; };
+    auto shell = game::start(android, options);
+    EXPECT_EQ(network->started.size(), 24u);
+    EXPECT_EQ(shell->chartBoost, network.get());
+    android.advance(rt::Millis(5000));
+    shell->gotoAndStop("endpage");
+    EXPECT_EQ(network->shown, supported ? 1 : 0);
+    EXPECT_EQ(shell->chartBoostInterstitial, supported);
+    EXPECT_EQ(adFake->calls, supported ? std::vector<std::string>{"banner(off)"} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(ScreenFlowTest, LevelFramesWorkWithTheMenuBarUntilTheLevelsExist) {
+  startGame();
+  toSelectionPage();
+  click("level1Mc");
+  ASSERT_EQ(root->currentLabel(), "level1");
+  EXPECT_FALSE(root->isPlaying());
+  click("setmenu01");
+  click("menubar.menubtn");
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+}
+
+}  // namespace
+}  // namespace shelltest
