@@ -4,7 +4,7 @@
 namespace rt {
 
 std::optional<std::string> EmbeddedData::read(std::string_view relative) const {
-  return storage_detail::readFile(storage_detail::resolveBelow(dir_, relative));
+  return storage_detail::readFile(storage_detail::resolveBelow(dir_, relative, /*trustLinks=*/true));
 }
 
 }  // namespace rt

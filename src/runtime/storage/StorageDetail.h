@@ -13,7 +13,10 @@ namespace rt::storage_detail {
 inline constexpr std::string_view kTemporaryMarker = ".tmp-";
 
 // `root` / `relative` after the checks described at FileStorage::resolve.
-std::filesystem::path resolveBelow(const std::filesystem::path& root, std::string_view relative);
+// Links are checked to stay inside the root unless `trustLinks`: the game's own data may be a
+// tree of links into the source checkout.
+std::filesystem::path resolveBelow(const std::filesystem::path& root, std::string_view relative,
+                                   bool trustLinks = false);
 
 // The whole content of a regular file; nullopt when missing, not a regular file, or unreadable.
 std::optional<std::string> readFile(const std::filesystem::path& file);

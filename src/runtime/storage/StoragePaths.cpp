@@ -31,7 +31,7 @@ bool strictlyBelow(const fs::path& target, const fs::path& root) {
 
 }  // namespace
 
-fs::path resolveBelow(const fs::path& root, std::string_view relative) {
+fs::path resolveBelow(const fs::path& root, std::string_view relative, bool trustLinks) {
   // The OS would cut the path at a NUL; refuse rather than act on a different path.
   if (relative.find('\0') != std::string_view::npos) reject(relative, "contains a NUL byte");
   const fs::path rel{std::string(relative)};
@@ -45,6 +45,7 @@ fs::path resolveBelow(const fs::path& root, std::string_view relative) {
   if (!namesSomething) reject(relative, "names the root itself");
 
   fs::path joined = root / rel.lexically_normal();
+  if (trustLinks) return joined;
   std::error_code ec;
   const fs::path realRoot = fs::weakly_canonical(root, ec);
   if (ec) return joined;
