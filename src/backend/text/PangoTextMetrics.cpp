@@ -1,0 +1,177 @@
+#include "backend/text/PangoTextMetrics.h"
+
+#include <fribidi.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <stdexcept>
+
+#include "backend/text/FontFamilies.h"
+#include "backend/text/HtmlMarkup.h"
+#include "runtime/TextField.h"
+#include "runtime/Trace.h"
+
+namespace backend {
+namespace {
+
+std::string validUtf8(std::string_view s) {
+  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return std::string(s);
+  gchar* fixed = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+  std::string out(fixed);
+  g_free(fixed);
+  return out;
+}
+
+// The direction of the first letter that has one; neutral text is left to right.
+bool rightToLeft(const std::string& utf8) {
+  for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) {
+    FriBidiCharType type = fribidi_get_bidi_type(g_utf8_get_char(p));
+    if (FRIBIDI_IS_LETTER(type)) return FRIBIDI_IS_RTL(type);
+  }
+  return false;
+}
+
+PangoContext* makeContext(PangoFontMap* map, PangoDirection dir) {
+  PangoContext* ctx = pango_font_map_create_context(map);
+  // Points equal pixels at 72 dpi: a format size of 20 is 20 design units.
+  pango_cairo_context_set_resolution(ctx, 72);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(ctx, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(ctx, FALSE);
+  pango_context_set_base_dir(ctx, dir);
+  return ctx;
+}
+
+}  // namespace
+
+void PangoLayoutDeleter::operator()(_PangoLayout* layout) const { g_object_unref(layout); }
+
+PangoTextMetrics::PangoTextMetrics(const std::vector<std::string>& fontDirs)
+    : fonts_(std::make_unique<PrivateFonts>(fontDirs)) {
+  fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (!fontMap_) throw std::runtime_error("text: no FreeType font map");
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), fonts_->config());
+  ltr_ = makeContext(fontMap_, PANGO_DIRECTION_LTR);
+  rtl_ = makeContext(fontMap_, PANGO_DIRECTION_RTL);
+}
+
+PangoTextMetrics::~PangoTextMetrics() {
+  g_object_unref(ltr_);
+  g_object_unref(rtl_);
+  // The font map keeps its own reference to the configuration until told to let go.
+  pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_));
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), nullptr);
+  g_object_unref(fontMap_);
+}
+
+LaidOutText PangoTextMetrics::layOut(const rt::TextLayoutRequest& request) const {
+  static const rt::TextFormat kDefaultFormat;
+  const rt::TextFormat& format = request.format ? *request.format : kDefaultFormat;
+  LaidOutText out;
+  out.align = format.align;
+
+  PangoAttrList* attrs = nullptr;
+  std::string source = validUtf8(request.text);
+  if (request.html) {
+    PangoMarkup markup = htmlToPangoMarkup(source, StyleSheet(request.styleSheet), format.size);
+    char* plain = nullptr;
+    GError* error = nullptr;
+    if (pango_parse_markup(markup.markup.c_str(), -1, 0, &attrs, &plain, nullptr, &error)) {
+      out.plain = plain;
+      g_free(plain);
+      if (markup.align) out.align = *markup.align;
+    } else {
+      rt::trace(std::string("text: markup not understood, showing it as plain text: ") + error->message);
+      g_error_free(error);
+      out.plain = rt::htmlToPlainText(source);
+    }
+  } else {
+    out.plain = std::move(source);
+  }
+  if (!attrs) attrs = pango_attr_list_new();
+
+  PangoLayout* layout = pango_layout_new(rightToLeft(out.plain) ? rtl_ : ltr_);
+  out.layout.reset(layout);
+  pango_layout_set_auto_dir(layout, FALSE);
+
+  std::string lang = pangoLanguageTag(request.lang.empty() ? std::string_view(rt::TextField::defaultLang()) : request.lang);
+  PangoFontDescription* font = pango_font_description_from_string(fontFamiliesFor(lang).c_str());
+  pango_font_description_set_size(font, static_cast<gint>(format.size * PANGO_SCALE + 0.5));
+  pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+
+  // The language is the lowest-priority attribute, so CJK texts get their regional glyphs.
+  PangoAttribute* language = pango_attr_language_new(pango_language_from_string(lang.c_str()));
+  pango_attr_list_insert_before(attrs, language);
+  pango_layout_set_text(layout, out.plain.c_str(), static_cast<int>(out.plain.size()));
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+
+  if (format.leading != 0) pango_layout_set_spacing(layout, static_cast<int>(format.leading * PANGO_SCALE));
+  pango_layout_set_alignment(layout, out.align == rt::TextAlign::Center  ? PANGO_ALIGN_CENTER
+                                     : out.align == rt::TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                         : PANGO_ALIGN_LEFT);
+  if (request.wordWrap && request.boxWidth > 0) {
+    out.wrapped = true;
+    pango_layout_set_width(layout, static_cast<int>(request.boxWidth * PANGO_SCALE));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+
+  if (out.plain.empty()) {
+    out.extent = {0, 0, 1};
+    return out;
+  }
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  out.extent.width = static_cast<double>(logical.width) / PANGO_SCALE;
+  out.extent.height = static_cast<double>(logical.height) / PANGO_SCALE;
+  out.extent.lines = pango_layout_get_line_count(layout);
+  out.logicalX = static_cast<double>(logical.x) / PANGO_SCALE;
+  return out;
+}
+
+rt::TextExtent PangoTextMetrics::measure(const rt::TextLayoutRequest& request) const {
+  return layOut(request).extent;
+}
+
+int PangoTextMetrics::unknownGlyphs(const rt::TextLayoutRequest& request) const {
+  LaidOutText text = layOut(request);
+  return pango_layout_get_unknown_glyphs_count(text.layout.get());
+}
+
+std::vector<size_t> PangoTextMetrics::cursorPositions(std::string_view utf8, std::string_view lang) const {
+  std::vector<size_t> out;
+  if (utf8.empty() || !g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+    // Invalid text has no clusters to respect: every lead byte is a position.
+    for (size_t i = 0; i < utf8.size(); ++i)
+      if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) out.push_back(i);
+    out.push_back(utf8.size());
+    return out;
+  }
+  std::string tag = pangoLanguageTag(lang);
+  PangoLayoutPtr layout(pango_layout_new(ltr_));
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(tag.c_str())));
+  pango_layout_set_text(layout.get(), utf8.data(), static_cast<int>(utf8.size()));
+  pango_layout_set_attributes(layout.get(), attrs);
+  pango_attr_list_unref(attrs);
+  gint n = 0;
+  const PangoLogAttr* logAttrs = pango_layout_get_log_attrs_readonly(layout.get(), &n);
+  const char* p = utf8.data();
+  const char* end = utf8.data() + utf8.size();
+  for (gint i = 0; i < n; ++i) {
+    size_t offset = static_cast<size_t>(p - utf8.data());
+    if (logAttrs[i].is_cursor_position || offset == 0 || offset == utf8.size()) out.push_back(offset);
+    if (p >= end) break;
+    p = g_utf8_next_char(p);
+  }
+  if (out.empty() || out.back() != utf8.size()) out.push_back(utf8.size());
+  return out;
+}
+
+}  // namespace backend

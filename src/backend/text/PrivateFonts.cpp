@@ -1,0 +1,81 @@
+#include "backend/text/PrivateFonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "backend/text/HtmlMarkup.h"
+
+namespace backend {
+
+std::vector<std::string> PrivateFonts::installedNotoDirs() {
+  // fonts-noto-core and fonts-noto-ui-core install into truetype/noto, fonts-noto-cjk into
+  // opentype/noto.
+  std::vector<std::string> out;
+  for (const char* dir : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/opentype/noto"})
+    if (std::filesystem::is_directory(dir)) out.emplace_back(dir);
+  return out;
+}
+
+PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) {
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+  for (const auto& d : dirs) xml += "  <dir>" + escapeMarkup(d) + "</dir>\n";
+  xml +=
+      "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+      "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+      // Generic names an art file may carry resolve to Noto Sans, not to whatever sorts first.
+      "  <alias binding=\"same\"><family>sans-serif</family><prefer><family>Noto Sans</family></prefer></alias>\n"
+      "  <alias binding=\"same\"><family>Sans</family><prefer><family>Noto Sans</family></prefer></alias>\n"
+      "  <alias binding=\"same\"><family>serif</family><prefer><family>Noto Serif</family></prefer></alias>\n"
+      // Unhinted outlines keep glyph advances proportional to the size, so text measured at
+      // scale 1 lays out identically when drawn at any scale.
+      "  <match target=\"font\">\n"
+      "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+      "    <edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>\n"
+      "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>\n"
+      "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
+      "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
+      "  </match>\n"
+      "</fontconfig>\n";
+  config_ = FcConfigCreate();
+  if (!config_ || !FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config_)) {
+    if (config_) FcConfigDestroy(config_);
+    throw std::runtime_error("text: cannot build the font configuration");
+  }
+  if (fontCount() == 0) {
+    FcConfigDestroy(config_);
+    std::string list;
+    for (const auto& d : dirs) list += (list.empty() ? "" : ", ") + d;
+    throw std::runtime_error("text: no fonts in " + (list.empty() ? std::string("(no font directory)") : list));
+  }
+}
+
+PrivateFonts::~PrivateFonts() {
+  if (config_) FcConfigDestroy(config_);
+}
+
+int PrivateFonts::fontCount() const {
+  FcFontSet* set = FcConfigGetFonts(config_, FcSetSystem);
+  int n = set ? set->nfont : 0;
+  if (FcFontSet* app = FcConfigGetFonts(config_, FcSetApplication)) n += app->nfont;
+  return n;
+}
+
+std::vector<std::string> PrivateFonts::families() const {
+  std::set<std::string> names;
+  for (FcSetName which : {FcSetSystem, FcSetApplication}) {
+    FcFontSet* set = FcConfigGetFonts(config_, which);
+    if (!set) continue;
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) names.insert(reinterpret_cast<char*>(family));
+    }
+  }
+  return {names.begin(), names.end()};
+}
+
+}  // namespace backend

@@ -1,0 +1,66 @@
+#include "backend/video/Host.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace backend {
+
+Host::Host(rt::Runtime& runtime, const PangoTextMetrics& metrics, const WindowOptions& options)
+    : runtime_(runtime),
+      window_(options, runtime.stage().stageWidth(), runtime.stage().stageHeight()),
+      renderer_(window_.sdlRenderer(), metrics),
+      capture_(window_.sdlRenderer(), renderer_),
+      input_(runtime),
+      last_(std::chrono::steady_clock::now()) {}
+
+rt::Micros Host::untilNextWork() const {
+  if (runtime_.hasPosted()) return rt::Micros(0);
+  const rt::Runtime& r = runtime_;
+  double frameRate = r.config().frameRate;
+  // Display frames fall at k / frameRate seconds, as the runtime counts them.
+  auto nextFrame = rt::Micros(static_cast<int64_t>(static_cast<double>(r.frameCount() + 1) * 1e6 / frameRate));
+  rt::Micros next = std::min(nextFrame, runtime_.juggler().nextDue());
+  return std::max(rt::Micros(0), next - r.now());
+}
+
+void Host::handle(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT &&
+      (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED))
+    renderer_.invalidate();
+  input_.handle(event, window_.mapping());
+}
+
+void Host::render() {
+  int w = 0, h = 0;
+  window_.outputSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  if (renderer_.compose(runtime_.stage(), w, h)) SDL_RenderPresent(window_.sdlRenderer());
+}
+
+void Host::step() {
+  auto wait = untilNextWork();
+  int waitMs = static_cast<int>(std::min<int64_t>((wait.count() + 999) / 1000, 1000));
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, waitMs)) {
+    handle(event);
+    while (SDL_PollEvent(&event)) handle(event);
+  }
+  auto now = std::chrono::steady_clock::now();
+  auto dt = std::chrono::duration_cast<rt::Micros>(now - last_);
+  last_ = now;
+  runtime_.advance(std::min(dt, kMaxStep));
+  input_.syncCursor();
+  render();
+}
+
+void Host::run() {
+  last_ = std::chrono::steady_clock::now();
+  input_.syncCursor();
+  render();
+  while (!runtime_.app().exitRequested()) step();
+}
+
+std::string Host::screenshot(const std::string& path) { return capture_.savePng(runtime_.stage(), path); }
+
+}  // namespace backend

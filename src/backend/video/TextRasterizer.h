@@ -1,0 +1,30 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "backend/text/PangoTextMetrics.h"
+#include "backend/video/Raster.h"
+#include "runtime/TextField.h"
+
+namespace backend {
+
+// The layout request a text field makes of its metrics (same box, gutter and language).
+rt::TextLayoutRequest layoutRequestFor(const rt::TextField& field);
+
+// Draws text fields with pango: the field's box at some scale, the text placed by its format
+// (colour, alignment inside the box, the gutter) and clipped to the box as fields show it.
+class TextRasterizer {
+ public:
+  explicit TextRasterizer(const PangoTextMetrics& metrics) : metrics_(metrics) {}
+
+  // `name` identifies the field in the trace when the fonts lack some of its glyphs.
+  Raster rasterize(const rt::TextField& field, double scale, int maxPixels, std::string_view name);
+
+ private:
+  const PangoTextMetrics& metrics_;
+  std::set<std::string> reported_;  // fields already traced for missing glyphs
+};
+
+}  // namespace backend

@@ -1,0 +1,183 @@
+#include "backend/video/TextureCache.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <vector>
+
+#include "runtime/Clip.h"
+#include "runtime/Trace.h"
+
+namespace backend {
+namespace {
+
+uint64_t artKey(uint64_t id, int bucket) {
+  return (id << 8) | static_cast<uint64_t>(bucket - TextureCache::kMinBucket);
+}
+
+// The software renderer blends straight alpha only.
+void unpremultiply(uint32_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t p = pixels[i];
+    uint32_t a = p >> 24;
+    if (a == 0 || a == 255) continue;
+    auto channel = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
+    pixels[i] = (a << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+  }
+}
+
+}  // namespace
+
+std::string describeObject(const rt::DisplayObject& obj) {
+  std::string owner;
+  for (const rt::Clip* c = obj.parent(); c; c = c->parent())
+    if (!c->className().empty()) {
+      owner = c->className();
+      break;
+    }
+  std::string name = obj.name().empty() ? std::string("(unnamed)") : obj.name();
+  return owner.empty() ? name : owner + "/" + name;
+}
+
+int TextureCache::bucketFor(double scale) {
+  if (!(scale > 0)) return kMinBucket;
+  // Round up, so a texture is at most one step larger than it shows and never magnified.
+  int b = static_cast<int>(std::ceil(4 * std::log2(scale) - 1e-6));
+  return std::clamp(b, kMinBucket, kMaxBucket);
+}
+
+double TextureCache::bucketScale(int bucket) { return std::exp2(bucket / 4.0); }
+
+TextureCache::TextureCache(SDL_Renderer* renderer, const PangoTextMetrics& metrics, bool premultiplied,
+                           int maxTextureSize)
+    : renderer_(renderer),
+      premultiplied_(premultiplied),
+      maxTextureSize_(maxTextureSize > 0 ? maxTextureSize : 4096),
+      textRasterizer_(metrics) {
+  blendMode_ = premultiplied
+                   ? static_cast<int>(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD))
+                   : static_cast<int>(SDL_BLENDMODE_BLEND);
+}
+
+TextureCache::~TextureCache() { clear(); }
+
+void TextureCache::release(CachedTexture& t) {
+  if (t.texture) SDL_DestroyTexture(t.texture);
+  t.texture = nullptr;
+}
+
+void TextureCache::clear() {
+  for (auto& [key, t] : art_) release(t);
+  for (auto& [key, e] : text_) release(e.texture);
+  art_.clear();
+  text_.clear();
+  stats_.artTextures = stats_.textTextures = 0;
+}
+
+CachedTexture TextureCache::upload(Raster& raster, const std::string& what) {
+  CachedTexture out;
+  out.local = raster.local;
+  if (raster.empty()) {
+    if (raster.width > 0 && raster.height > 0) {
+      ++stats_.failures;
+      if (traced_.insert(what).second)
+        rt::trace("render: no memory to draw \"" + what + "\" (" + std::to_string(raster.width) + "x" +
+                  std::to_string(raster.height) + " px), it is not shown");
+    }
+    return out;
+  }
+  cairo_surface_t* s = raster.surface.get();
+  auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+  int stride = cairo_image_surface_get_stride(s);
+  if (!premultiplied_)
+    for (int y = 0; y < raster.height; ++y)
+      unpremultiply(reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + y * stride), raster.width);
+  // cairo's ARGB32 is a native-endian 32-bit word, which is what SDL calls ARGB8888.
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, raster.width,
+                                     raster.height);
+  if (t && SDL_UpdateTexture(t, nullptr, pixels, stride) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  if (!t) {
+    ++stats_.failures;
+    if (traced_.insert(what).second)
+      rt::trace("render: cannot make a texture for \"" + what + "\" (" + std::to_string(raster.width) + "x" +
+                std::to_string(raster.height) + " px), it is not shown: " + SDL_GetError());
+    return out;
+  }
+  SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(blendMode_));
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  out.texture = t;
+  return out;
+}
+
+const CachedTexture& TextureCache::art(const rt::Shape& shape, int bucket) {
+  const rt::VectorArt& art = *shape.art();
+  uint64_t key = artKey(art.id(), bucket);
+  auto it = art_.find(key);
+  if (it == art_.end()) {
+    ++stats_.artRasterizations;
+    Raster raster = ArtRasterizer::rasterize(art, bucketScale(bucket), maxTextureSize_);
+    it = art_.emplace(key, upload(raster, describeObject(shape))).first;
+    stats_.artTextures = art_.size();
+  }
+  it->second.lastUsed = frame_;
+  return it->second;
+}
+
+const CachedTexture& TextureCache::text(const rt::TextField& field, int bucket) {
+  const std::string& lang = field.lang().empty() ? rt::TextField::defaultLang() : field.lang();
+  TextEntry& e = text_[&field];
+  // A field at the address of a destroyed one is another field, whatever its version says.
+  bool same = !e.owner.expired() && e.owner.lock().get() == &field && e.version == field.contentVersion() &&
+              e.bucket == bucket && e.lang == lang;
+  if (!same) {
+    release(e.texture);
+    ++stats_.textRasterizations;
+    std::string name = describeObject(field);
+    Raster raster = textRasterizer_.rasterize(field, bucketScale(bucket), maxTextureSize_, name);
+    e.owner = field.weak_from_this();
+    e.version = field.contentVersion();
+    e.bucket = bucket;
+    e.lang = lang;
+    e.texture = upload(raster, name);
+    stats_.textTextures = text_.size();
+  }
+  e.texture.lastUsed = frame_;
+  return e.texture;
+}
+
+void TextureCache::endFrame() {
+  ++frame_;
+  if (frame_ % 30 == 0) evict();
+}
+
+void TextureCache::evict() {
+  auto stale = [&](const CachedTexture& t) { return frame_ - t.lastUsed > kEvictAfterFrames; };
+  for (auto it = art_.begin(); it != art_.end();) {
+    if (stale(it->second)) {
+      release(it->second);
+      it = art_.erase(it);
+      ++stats_.evictions;
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = text_.begin(); it != text_.end();) {
+    if (it->second.owner.expired() || stale(it->second.texture)) {
+      release(it->second.texture);
+      it = text_.erase(it);
+      ++stats_.evictions;
+    } else {
+      ++it;
+    }
+  }
+  stats_.artTextures = art_.size();
+  stats_.textTextures = text_.size();
+}
+
+}  // namespace backend

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "backend/video/ArtRasterizer.h"
+#include "backend/video/TextRasterizer.h"
+#include "runtime/Shape.h"
+#include "runtime/TextField.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace backend {
+
+struct CachedTexture {
+  SDL_Texture* texture = nullptr;  // null when it could not be made: drawn as nothing
+  rt::Rect local;                  // the area it covers in the object's own space
+  uint64_t lastUsed = 0;
+};
+
+// Textures of vector art (per art and scale bucket) and of text fields (per field, redrawn when
+// its content, scale bucket or language changes). Rasterising is slow, so it happens only on a
+// miss; textures nobody drew for a while are released.
+class TextureCache {
+ public:
+  struct Stats {
+    uint64_t artRasterizations = 0;
+    uint64_t textRasterizations = 0;
+    uint64_t evictions = 0;
+    uint64_t failures = 0;
+    size_t artTextures = 0;
+    size_t textTextures = 0;
+  };
+
+  // Scale buckets are quarter steps of the doubling: bucket b draws at 2^(b/4).
+  static constexpr int kMinBucket = -24;  // 1/64
+  static constexpr int kMaxBucket = 12;   // 8x
+  static int bucketFor(double scale);
+  static double bucketScale(int bucket);
+  static constexpr uint64_t kEvictAfterFrames = 300;
+
+  // `premultiplied`: keep cairo's premultiplied pixels (blended with a premultiplied blend mode);
+  // otherwise they are converted to straight alpha on upload.
+  TextureCache(SDL_Renderer* renderer, const PangoTextMetrics& metrics, bool premultiplied, int maxTextureSize);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  const CachedTexture& art(const rt::Shape& shape, int bucket);
+  const CachedTexture& text(const rt::TextField& field, int bucket);
+  // Ends a composed frame; every so often releases what was not drawn for kEvictAfterFrames.
+  void endFrame();
+  void clear();
+
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct TextEntry {
+    std::weak_ptr<const rt::DisplayObject> owner;
+    uint64_t version = 0;
+    int bucket = 0;
+    std::string lang;
+    CachedTexture texture;
+  };
+
+  CachedTexture upload(Raster& raster, const std::string& what);
+  void release(CachedTexture& t);
+  void evict();
+
+  SDL_Renderer* renderer_;
+  bool premultiplied_;
+  int maxTextureSize_;
+  int blendMode_;
+  TextRasterizer textRasterizer_;
+  std::unordered_map<uint64_t, CachedTexture> art_;  // art id and bucket
+  std::unordered_map<const rt::TextField*, TextEntry> text_;
+  std::unordered_set<std::string> traced_;  // names already traced for a failed texture
+  uint64_t frame_ = 1;
+  Stats stats_;
+};
+
+// The clip class and instance name of an object, for the trace ("Bubble/shine").
+std::string describeObject(const rt::DisplayObject& obj);
+
+}  // namespace backend

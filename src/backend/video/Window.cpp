@@ -1,0 +1,89 @@
+#include "backend/video/Window.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "runtime/Trace.h"
+
+namespace backend {
+
+Window::Window(const WindowOptions& options, double stageWidth, double stageHeight)
+    : stageWidth_(stageWidth), stageHeight_(stageHeight), headless_(options.headless) {
+  if (headless_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Batching is off by default once a driver is named; the compositor relies on it.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  // Touches arrive as finger events; mouse events synthesised from them would be a second pointer.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    throw std::runtime_error(std::string("video: cannot start SDL video: ") + SDL_GetError());
+
+  bool windowed = options.width > 0 && options.height > 0;
+  int w = windowed ? options.width : static_cast<int>(stageWidth);
+  int h = windowed ? options.height : static_cast<int>(stageHeight);
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!headless_) flags |= windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             flags | SDL_WINDOW_OPENGL);
+  if (!window_) {
+    rt::trace(std::string("video: no OpenGL window (") + SDL_GetError() + "), trying without OpenGL");
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  }
+  if (!window_) {
+    std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("video: cannot open a window: " + error);
+  }
+
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+  if (!headless_) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+  renderer_ = SDL_CreateRenderer(window_, -1, rendererFlags);
+  std::string reason = renderer_ ? "" : SDL_GetError();
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) {
+    std::string error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("video: no renderer: " + error);
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererName_ = info.name ? info.name : "";
+  if (!openGL())
+    rt::trace("video: using the " + rendererName_ + " renderer, not OpenGL" + (reason.empty() ? "" : ": " + reason));
+}
+
+Window::~Window() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+StageMapping Window::mapping() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {stageWidth_, stageHeight_, static_cast<double>(w), static_cast<double>(h)};
+}
+
+void Window::outputSize(int& width, int& height) const {
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::describeScreen(rt::DeviceInfo& device) const {
+  int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode{};
+  if (!headless_ && display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.w > 0) {
+    device.screenWidthPx = mode.w;
+    device.screenHeightPx = mode.h;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) device.screenDpi = ddpi;
+  } else {
+    int w = 0, h = 0;
+    outputSize(w, h);
+    device.screenWidthPx = w;
+    device.screenHeightPx = h;
+  }
+}
+
+}  // namespace backend

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "backend/video/StageMapping.h"
+#include "runtime/Platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace backend {
+
+struct WindowOptions {
+  // SDL's offscreen video driver with OpenGL on Mesa's software rasteriser: no display needed.
+  bool headless = false;
+  // A window of this size; 0 x 0 is full screen (headless: the stage's size).
+  int width = 0;
+  int height = 0;
+  std::string title = "Sudsy";
+};
+
+// The window and its SDL renderer. Prefers SDL's OpenGL renderer, the same path on a GPU and
+// headless; falls back to the software renderer, with the reason in the trace.
+class Window {
+ public:
+  Window(const WindowOptions& options, double stageWidth, double stageHeight);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  const std::string& rendererName() const { return rendererName_; }
+  bool openGL() const { return rendererName_ == "opengl"; }
+  bool headless() const { return headless_; }
+
+  // Pointer coordinates are window coordinates; rendering is in output pixels (more on high-DPI
+  // screens), both stretched over the stage the same way.
+  StageMapping mapping() const;
+  void outputSize(int& width, int& height) const;
+  // The screen's size and density as the device reports them.
+  void describeScreen(rt::DeviceInfo& device) const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::string rendererName_;
+  double stageWidth_, stageHeight_;
+  bool headless_;
+};
+
+}  // namespace backend

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <string>
+
+#include "BackendTestSupport.h"
+#include "backend/text/FontFamilies.h"
+#include "runtime/Trace.h"
+
+namespace backend {
+namespace {
+
+using test::sharedMetrics;
+
+struct Request {
+  Request(std::string text, double size = 20, bool bold = false, std::string lang = "en", bool html = false,
+          double box = 0, std::string css = "")
+      : text(std::move(text)), size(size), bold(bold), lang(std::move(lang)), html(html), box(box), css(std::move(css)) {}
+
+  std::string text;
+  double size;
+  bool bold;
+  std::string lang;
+  bool html;
+  double box;  // wrap width, 0 for no wrapping
+  std::string css;
+
+  rt::TextLayoutRequest get() const {
+    format.size = size;
+    format.bold = bold;
+    rt::TextLayoutRequest r;
+    r.text = text;
+    r.html = html;
+    r.styleSheet = css;
+    r.format = &format;
+    r.boxWidth = box;
+    r.wordWrap = box > 0;
+    r.lang = lang;
+    return r;
+  }
+  mutable rt::TextFormat format;
+};
+
+rt::TextExtent measure(const Request& r) { return sharedMetrics().measure(r.get()); }
+
+// Texts of the game's scripts, in regular and bold, as the localization draws them.
+TEST(PangoTextMetrics, EveryScriptOfTheGameHasAllItsGlyphs) {
+  const struct {
+    const char* lang;
+    const char* text;
+  } samples[] = {
+      {"ar", "العب واجعل كل شيء نظيفاً ولامعاً! ١٢٣"},
+      {"th", "เล่นเลย ทำความสะอาดให้สะอาดเอี่ยม"},
+      {"hi", "खेलें और सब कुछ चमका दें! क्षत्रिय"},
+      {"zh", "开始游戏，把一切都洗得干干净净！"},
+      {"ja", "あそぶ！ぜんぶピカピカにしよう。直"},
+      {"ko", "놀자! 모든 것을 반짝반짝하게 닦아요."},
+      {"ru", "Играть! Всё чисто и блестит."},
+      {"tr", "Oyna! Her şeyi tertemiz yap, ığüşöç"},
+      {"pl", "Graj! Zażółć gęślą jaźń"},
+      {"de", "Spielen! Größe, Übermaß"},
+  };
+  for (const auto& s : samples)
+    for (bool bold : {false, true}) {
+      Request r{s.text, 24, bold, s.lang};
+      EXPECT_EQ(sharedMetrics().unknownGlyphs(r.get()), 0) << s.lang << (bold ? " bold" : "");
+    }
+  // The count is real: a code point no font has is reported.
+  EXPECT_GT(sharedMetrics().unknownGlyphs(Request{"a\U000F0001b"}.get()), 0);
+}
+
+TEST(PangoTextMetrics, OnlyTheProjectsNotoFontsAreKnown) {
+  auto families = sharedMetrics().fonts().families();
+  ASSERT_FALSE(families.empty());
+  for (const auto& f : families) EXPECT_EQ(f.rfind("Noto", 0), 0u) << f;
+}
+
+std::string firstRunFamily(const Request& r) {
+  LaidOutText t = sharedMetrics().layOut(r.get());
+  PangoLayoutIter* it = pango_layout_get_iter(t.layout.get());
+  PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+  std::string family;
+  if (run) {
+    PangoFontDescription* d = pango_font_describe(run->item->analysis.font);
+    family = pango_font_description_get_family(d);
+    pango_font_description_free(d);
+  }
+  pango_layout_iter_free(it);
+  return family;
+}
+
+int firstGlyph(const Request& r) {
+  LaidOutText t = sharedMetrics().layOut(r.get());
+  PangoLayoutIter* it = pango_layout_get_iter(t.layout.get());
+  PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+  int glyph = run ? static_cast<int>(run->glyphs->glyphs[0].glyph) : -1;
+  pango_layout_iter_free(it);
+  return glyph;
+}
+
+TEST(PangoTextMetrics, EachLanguageGetsItsOwnFaces) {
+  EXPECT_EQ(firstRunFamily({"مرحبا", 20, false, "ar"}), "Noto Sans Arabic");
+  EXPECT_EQ(firstRunFamily({"สวัสดี", 20, false, "th"}), "Noto Sans Thai");
+  EXPECT_EQ(firstRunFamily({"नमस्ते", 20, false, "hi"}), "Noto Sans Devanagari");
+  EXPECT_EQ(firstRunFamily({"Hello", 20, false, "de"}), "Noto Sans");
+  // One Han character, drawn the Chinese way and the Japanese way.
+  int zh = firstGlyph({"直", 20, false, "zh"}), ja = firstGlyph({"直", 20, false, "ja"});
+  EXPECT_NE(zh, ja);
+}
+
+TEST(PangoTextMetrics, TwoInstancesMeasureAlike) {
+  PangoTextMetrics other;
+  const Request cases[] = {
+      {"Play", 20},
+      {"Play", 33.5, true},
+      {"Two\nlines", 18},
+      {"العب الآن", 26, true, "ar"},
+      {"เล่นเลย", 22, false, "th"},
+      {"ゲームをはじめよう", 30, false, "ja", false, 120},
+      {"<p class='t'>Big <b>and</b> bold</p>", 20, false, "en", true, 0, ".t { font-size: 40px }"},
+  };
+  for (const auto& c : cases) {
+    rt::TextExtent a = sharedMetrics().measure(c.get()), b = other.measure(c.get());
+    EXPECT_EQ(a.width, b.width) << c.text;
+    EXPECT_EQ(a.height, b.height) << c.text;
+    EXPECT_EQ(a.lines, b.lines) << c.text;
+    EXPECT_GT(a.width, 0) << c.text;
+  }
+}
+
+TEST(PangoTextMetrics, SizeBoldLinesWrappingAndMarkupChangeTheExtent) {
+  rt::TextExtent base = measure({"Clean the bubbles", 20});
+  rt::TextExtent twice = measure({"Clean the bubbles", 40});
+  // Unhinted: the extent scales with the size.
+  EXPECT_NEAR(twice.width / base.width, 2.0, 0.01);
+  EXPECT_NEAR(twice.height / base.height, 2.0, 0.01);
+  EXPECT_GT(measure({"Clean the bubbles", 20, true}).width, base.width);
+
+  rt::TextExtent two = measure({"Clean the\nbubbles", 20});
+  EXPECT_EQ(two.lines, 2);
+  EXPECT_NEAR(two.height, 2 * base.height, 0.5);
+  EXPECT_LT(two.width, base.width);
+
+  rt::TextExtent wrapped = measure({"Clean the bubbles and the soap", 20, false, "en", false, 120});
+  EXPECT_GE(wrapped.lines, 2);
+  EXPECT_LE(wrapped.width, 120);
+
+  rt::TextExtent big = measure({"<font size='40'>Clean</font> the bubbles", 20, false, "en", true});
+  EXPECT_NEAR(big.height, twice.height, 0.5) << "the tallest run sets the line height";
+  rt::TextExtent styled = measure({"<p class='huge'>Clean the bubbles</p>", 20, false, "en", true, 0, ".huge{font-size:40px}"});
+  EXPECT_NEAR(styled.width, twice.width, 0.5);
+
+  rt::TextExtent empty = measure({"", 20});
+  EXPECT_EQ(empty.width, 0);
+  EXPECT_EQ(empty.height, 0);
+}
+
+TEST(PangoTextMetrics, CursorPositionsNeverSplitACharacterAsPeopleSeeIt) {
+  const struct {
+    const char* text;
+    const char* lang;
+    std::vector<size_t> expected;
+  } cases[] = {
+      {"abc", "en", {0, 1, 2, 3}},
+      {"e\u0301a", "fr", {0, 3, 4}},          // e + combining acute is one character
+      {"กิน", "th", {0, 6, 9}},                // consonant + vowel mark, consonant
+      {"किम", "hi", {0, 6, 9}},                // ka + vowel sign i, ma
+      {"日本", "ja", {0, 3, 6}},
+      {"\U0001F1E9\U0001F1EA!", "de", {0, 8, 9}},  // a flag is two regional indicators
+  };
+  for (const auto& c : cases) EXPECT_EQ(sharedMetrics().cursorPositions(c.text, c.lang), c.expected) << c.text;
+}
+
+TEST(FontFamilies, PerLanguageLists) {
+  const struct {
+    const char* lang;
+    const char* families;
+  } cases[] = {
+      {"ar", "Noto Sans Arabic, Noto Naskh Arabic, Noto Sans"},
+      {"AR", "Noto Sans Arabic, Noto Naskh Arabic, Noto Sans"},
+      {"th", "Noto Sans Thai, Noto Sans"},
+      {"hi-IN", "Noto Sans Devanagari, Noto Sans"},
+      {"zh", "Noto Sans CJK SC, Noto Sans"},
+      {"zh_TW", "Noto Sans CJK TC, Noto Sans"},
+      {"ja", "Noto Sans CJK JP, Noto Sans"},
+      {"ko", "Noto Sans CJK KR, Noto Sans"},
+      {"en-GB", "Noto Sans"},
+      {"", "Noto Sans"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fontFamiliesFor(c.lang), c.families) << c.lang;
+}
+
+}  // namespace
+}  // namespace backend

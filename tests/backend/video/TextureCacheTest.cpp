@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "BackendTestSupport.h"
+#include "runtime/Timeline.h"
+#include "runtime/Trace.h"
+
+namespace backend {
+namespace {
+
+using test::clipWith;
+using test::textField;
+
+std::shared_ptr<const rt::VectorArt> box(rt::Color c, double w = 80, double h = 60) {
+  return rt::VectorArt::filledRect({0, 0, w, h}, c);
+}
+
+// A two-frame symbol: a red box on frame 1, a blue one on frame 2.
+std::shared_ptr<rt::Timeline> twoFrameSymbol() {
+  auto t = std::make_shared<rt::Timeline>();
+  t->className = "Lamp";
+  t->totalFrames = 2;
+  for (int f = 1; f <= 2; ++f) {
+    rt::TimelineChild c;
+    c.kind = rt::TimelineChild::Kind::Shape;
+    c.name = f == 1 ? "off" : "on";
+    c.art = box(f == 1 ? rt::Color{255, 0, 0, 255} : rt::Color{0, 0, 255, 255});
+    c.firstFrame = c.lastFrame = f;
+    c.keys = {{f, rt::Placement{}}};
+    t->children.push_back(c);
+  }
+  return t;
+}
+
+class TextureCacheTest : public test::HeadlessTest {
+ protected:
+  TextureCacheTest() {
+    lamp = std::make_shared<rt::Clip>(twoFrameSymbol());
+    lamp->setName("lamp");
+    stage().addChild(lamp);
+    lamp->initialize();
+    lamp->stop();
+    label = textField("label", "Hello");
+    label->setY(200);
+    stage().addChild(label);
+  }
+
+  const TextureCache::Stats& stats() { return renderer().cache().stats(); }
+  // Rasterisations since the last call, as "art text".
+  std::string rasterisedSince() {
+    auto s = stats();
+    std::string out = std::to_string(s.artRasterizations - art_) + " " + std::to_string(s.textRasterizations - text_);
+    art_ = s.artRasterizations;
+    text_ = s.textRasterizations;
+    return out;
+  }
+
+  rt::ClipPtr lamp;
+  std::shared_ptr<rt::TextField> label;
+  uint64_t art_ = 0, text_ = 0;
+};
+
+TEST_F(TextureCacheTest, AFrameChangeRasterisesOnlyArtNotSeenBefore) {
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "1 1");
+  EXPECT_FALSE(compose()) << "nothing changed, nothing composed";
+  lamp->setX(300);
+  lamp->setAlpha(0.5);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "0 0") << "moving and fading reuse the textures";
+  lamp->gotoAndStop(2);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "1 0");
+  lamp->gotoAndStop(1);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "0 0") << "frame 1's art is still cached";
+}
+
+TEST_F(TextureCacheTest, TextIsRedrawnWhenItsContentScaleOrLanguageChanges) {
+  ASSERT_TRUE(compose());
+  rasterisedSince();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  } steps[] = {
+      {"same text again", [&] { label->setText("Hello"); }, "0 0"},
+      {"moved", [&] { label->setX(40); }, "0 0"},
+      {"new text", [&] { label->setText("Bonjour"); }, "0 1"},
+      {"new format", [&] { rt::TextFormat f = label->getTextFormat(); f.bold = true; label->setTextFormat(f); }, "0 1"},
+      {"scaled within its bucket", [&] { label->setScaleX(0.95); }, "0 0"},
+      {"scaled to another bucket", [&] { label->setScaleX(2); }, "0 1"},
+      {"default language", [&] { rt::TextField::setDefaultLang("ja"); }, "0 1"},
+      {"own language overrides", [&] { label->setLang("ja"); }, "0 1"},
+      {"default language again", [&] { rt::TextField::setDefaultLang("en"); }, "0 0"},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    compose();
+    EXPECT_EQ(rasterisedSince(), s.expected) << s.what;
+  }
+  rt::TextField::setDefaultLang("en");
+}
+
+TEST_F(TextureCacheTest, InstancesOfOneArtShareATexturePerScaleBucket) {
+  auto art = box({0, 128, 0, 255});
+  for (int i = 0; i < 5; ++i) {
+    auto c = clipWith("leaf" + std::to_string(i), art);
+    c->setX(100.0 * i);
+    c->setY(400);
+    stage().addChild(c);
+  }
+  auto big = clipWith("bigLeaf", art);
+  big->setScaleX(3);
+  big->setScaleY(3);
+  stage().addChild(big);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "3 1") << "lamp, the leaf at 1x and at 3x, and the label";
+}
+
+TEST_F(TextureCacheTest, TexturesNotDrawnForAWhileAreReleasedAndRebuiltWhenNeeded) {
+  ASSERT_TRUE(compose());
+  ASSERT_EQ(stats().artTextures, 1u);
+  rasterisedSince();
+  lamp->setVisible(false);
+  for (uint64_t i = 0; i < TextureCache::kEvictAfterFrames + 60; ++i) {
+    label->setX(static_cast<double>(i % 2));
+    ASSERT_TRUE(compose());
+  }
+  EXPECT_EQ(stats().artTextures, 0u);
+  EXPECT_EQ(stats().textTextures, 1u) << "the label was drawn all along";
+  lamp->setVisible(true);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "1 0");
+}
+
+TEST_F(TextureCacheTest, ARemovedTextFieldsTextureGoesWithIt) {
+  ASSERT_TRUE(compose());
+  stage().removeChild(*label);
+  label.reset();
+  for (int i = 0; i < 30; ++i) {
+    lamp->setX(i);
+    compose();
+  }
+  EXPECT_EQ(stats().textTextures, 0u);
+}
+
+TEST_F(TextureCacheTest, OffScreenArtIsNotRasterised) {
+  auto far = clipWith("far", box({1, 2, 3, 255}));
+  far->setX(5000);
+  stage().addChild(far);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "1 1");
+}
+
+TEST(ScaleBuckets, QuarterStepsRoundedUp) {
+  const struct {
+    double scale;
+    int bucket;
+  } cases[] = {{1, 0}, {1.0001, 1}, {1.18, 1}, {1.189, 1}, {1.19, 2}, {1.5, 3}, {2, 4}, {0.5, -4}, {0.45, -4}, {0.0, -24}, {1e6, 12}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TextureCache::bucketFor(c.scale), c.bucket) << c.scale;
+    if (c.bucket > TextureCache::kMinBucket && c.bucket < TextureCache::kMaxBucket)
+      EXPECT_GE(TextureCache::bucketScale(c.bucket), c.scale) << "a texture is never magnified";
+  }
+}
+
+// Bad art: a texture the renderer cannot make is traced once with the art's name, and the
+// frame goes on without it.
+TEST_F(TextureCacheTest, ATextureThatCannotBeMadeIsTracedOnceAndSkipped) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(host->window().sdlRenderer(), &info);
+  int tooLong = std::max(info.max_texture_width, info.max_texture_height) + 100;
+  // A cache that believes in larger textures than the renderer has.
+  TextureCache cache(host->window().sdlRenderer(), test::sharedMetrics(), renderer().premultiplied(), 1 << 20);
+  auto holder = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{"Ribbon"}));
+  auto shape = std::make_shared<rt::Shape>(box({9, 9, 9, 255}, tooLong, 2));
+  shape->setName("band");
+  holder->addChild(shape);
+  rt::TraceCapture trace;
+  const CachedTexture& first = cache.art(*shape, 0);
+  const CachedTexture& again = cache.art(*shape, 0);
+  EXPECT_EQ(first.texture, nullptr);
+  EXPECT_EQ(again.texture, nullptr);
+  EXPECT_EQ(cache.stats().artRasterizations, 1u) << "a failure is remembered, not retried every frame";
+  ASSERT_EQ(trace.lines().size(), 1u);
+  EXPECT_TRUE(trace.contains("Ribbon/band"));
+}
+
+// Bad text: glyphs the fonts lack are traced once per field and language, and drawn anyway.
+TEST_F(TextureCacheTest, MissingGlyphsAreTracedOnceWithTheFieldsName) {
+  auto holder = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{"Sign"}));
+  stage().addChild(holder);
+  auto odd = textField("caption", "x\U000F0001y");
+  holder->addChild(odd);
+  rt::TraceCapture trace;
+  ASSERT_TRUE(compose());
+  odd->setText("z\U000F0002");
+  ASSERT_TRUE(compose());
+  ASSERT_EQ(trace.lines().size(), 1u);
+  EXPECT_TRUE(trace.contains("Sign/caption"));
+  odd->setLang("ja");
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(trace.lines().size(), 2u) << "another language is another report";
+  EXPECT_GT(stats().textTextures, 1u);
+}
+
+}  // namespace
+}  // namespace backend
