@@ -82,3 +82,5 @@ void BM_PointerDispatchDeepTree(benchmark::State& state) {
 BENCHMARK(BM_PointerDispatchDeepTree);
 
 }  // namespace
+
+BENCHMARK_MAIN();
