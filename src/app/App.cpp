@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/LibraryCheck.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,14 +63,6 @@ Setup makeServices(const AppOptions& o, const fs::path& assets) {
   return s;
 }
 
-// Everything wrong with the art, each line naming the file, the clip and the problem.
-std::vector<std::string> loadLibrary(rt::SymbolLibrary& library, const fs::path& dir) {
-  auto problems = library.loadDirectory(dir.string());
-  if (problems.empty()) problems = library.validate();
-  if (problems.empty()) problems = library.check(game::expectations());
-  return problems;
-}
-
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -108,7 +101,7 @@ int run(const AppOptions& o, const std::string& programPath) {
   rt::Runtime runtime({}, std::move(setup.services));
   setup.http->attach(runtime);
 
-  if (auto problems = loadLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
+  if (auto problems = loadAndCheckLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
     std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
     for (const auto& p : problems) std::cerr << "  " << p << "\n";
     return 3;

@@ -345,6 +345,8 @@ DisplayObjectPtr Clip::createTimelineChild(const TimelineChild& entry, int frame
   obj->setScaleX(p.scaleX); obj->setScaleY(p.scaleY);
   obj->setRotation(p.rotation); obj->setAlpha(p.alpha);
   obj->setVisible(entry.visible);
+  obj->setMouseEnabled(entry.mouseEnabled);
+  if (auto* clip = dynamic_cast<Clip*>(obj.get()); clip && !entry.mouseEnabled) clip->setMouseChildren(false);
   return obj;
 }
 

@@ -47,6 +47,8 @@ struct TimelineChild {
   int lastFrame = 1;
   std::vector<PlacementKey> keys;  // at least one, sorted by frame, the first at firstFrame
   bool visible = true;
+  // Off for decorations that lie over buttons and must let presses through.
+  bool mouseEnabled = true;
 
   bool onFrame(int f) const { return f >= firstFrame && f <= lastFrame; }
   bool animated() const { return keys.size() > 1; }

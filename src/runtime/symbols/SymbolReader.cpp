@@ -137,7 +137,7 @@ using Keys = std::initializer_list<std::string_view>;
 const Keys kTopKeys = {"art", "classes"};
 const Keys kClassKeys = {"class", "frames", "labels", "children", "cues"};
 const Keys kChildKeys = {"name", "clip", "shape", "art", "text", "frames", "x", "y",
-                         "scaleX", "scaleY", "rotation", "alpha", "keys", "visible"};
+                         "scaleX", "scaleY", "rotation", "alpha", "keys", "visible", "mouseEnabled"};
 const Keys kKeyKeys = {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"};
 const Keys kPrimitiveKeys = {"rect", "r", "ellipse", "circle", "path", "fill", "stroke", "width", "opacity"};
 const Keys kGradientKeys = {"linear", "radial", "stops"};
@@ -599,6 +599,7 @@ class Reader {
     child.keys.push_back({child.firstFrame, base});
     if (auto k = v.find("keys"); k != v.end()) readKeys(*k, path + "/keys", cc, child, s);
     readBool(v, "visible", cc, child.visible);
+    readBool(v, "mouseEnabled", cc, child.mouseEnabled);
     s.t.children.push_back(std::move(child));
   }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/symbols/SymbolLibrary.h"
+
+namespace app {
+
+// Loads the art below `dir` and checks it against everything the game's code expects. Returns
+// the problems, each naming the file, the clip and what is wrong; empty when the art is sound.
+std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const std::filesystem::path& dir);
+
+}  // namespace app
