@@ -12,14 +12,15 @@
 namespace rt {
 namespace {
 
-void notifyAddedToStage(DisplayObject& obj) {
-  if (obj.hasEventListener(Event::ADDED_TO_STAGE)) {
-    Event e(std::string(Event::ADDED_TO_STAGE));
+// Tells a subtree it joined or left the stage; parents hear first.
+void notifyStage(DisplayObject& obj, std::string_view type) {
+  if (obj.hasEventListener(type)) {
+    Event e{std::string(type)};
     obj.dispatchEvent(e);
   }
   if (auto* clip = dynamic_cast<Clip*>(&obj)) {
     auto kids = clip->children();  // a listener may change the list
-    for (auto& k : kids) notifyAddedToStage(*k);
+    for (auto& k : kids) notifyStage(*k, type);
   }
 }
 
@@ -55,7 +56,7 @@ void Clip::initialize() {
 
 // --- children ---
 
-void Clip::attach(DisplayObjectPtr child, size_t index) {
+void Clip::attach(DisplayObjectPtr child, size_t index, bool announce) {
   if (child.get() == this) throw std::invalid_argument("a clip cannot contain itself");
   if (auto* asClip = dynamic_cast<Clip*>(child.get()); asClip && asClip->contains(*this))
     throw std::invalid_argument("a clip cannot contain its own ancestor");
@@ -64,7 +65,7 @@ void Clip::attach(DisplayObjectPtr child, size_t index) {
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
   invalidate();
-  if (onStage()) notifyAddedToStage(*child);
+  if (announce && onStage()) notifyStage(*child, Event::ADDED_TO_STAGE);
 }
 
 DisplayObject& Clip::addChild(DisplayObjectPtr child) {
@@ -84,8 +85,12 @@ void Clip::detached(DisplayObject& child) {
       timelineSlots_[child.timelineIndex_] == &child)
     timelineSlots_[child.timelineIndex_] = nullptr;
   child.timelineIndex_ = -1;
+  Stage* st = stage();
   child.parent_ = nullptr;
-  if (auto* st = stage()) st->objectRemoved(child);
+  if (st) {
+    st->objectRemoved(child);
+    notifyStage(child, Event::REMOVED_FROM_STAGE);
+  }
   invalidate();
 }
 
@@ -311,8 +316,10 @@ void Clip::reconcileChildren(int frame) {
     }
     obj->timelineIndex_ = entryIndex;
     timelineSlots_[i] = obj.get();
-    attach(obj, index);
+    // Built before it is announced, so listeners on the stage see the child's own frame 1.
+    attach(obj, index, /*announce=*/false);
     if (auto* c = dynamic_cast<Clip*>(obj.get())) c->initialize();
+    if (obj->parent() == this && onStage()) notifyStage(*obj, Event::ADDED_TO_STAGE);
     if (currentFrame_ != frame) return;  // a child's first frame moved us elsewhere
   }
 }

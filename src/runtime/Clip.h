@@ -103,7 +103,7 @@ class Clip : public DisplayObject {
   void reconcileChildren(int frame);
   DisplayObjectPtr createTimelineChild(const TimelineChild& entry, int frame);
   void runCue(const Cue& cue);
-  void attach(DisplayObjectPtr child, size_t index);
+  void attach(DisplayObjectPtr child, size_t index, bool announce = true);
   void detached(DisplayObject& child);
 
   std::shared_ptr<const Timeline> timeline_;

@@ -270,3 +270,36 @@ TEST(TimelineDepth, EntriesKeepTheirOrderAroundCodeAddedChildren) {
 
 }  // namespace
 }  // namespace rt
+
+namespace rt {
+namespace {
+
+// A clip placed by a timeline is announced on the stage once its own first frame is built, and
+// told when a frame change takes it away.
+TEST(TimelineStageEvents, ChildrenHearTheyJoinedAfterTheirFirstFrameAndWhenTheyLeave) {
+  Runtime runtime({}, {});
+  std::string log;
+  auto kid = makeTimeline("Kid", 1);
+  kid->children = {shapeEntry("art", 1, 1)};
+  runtime.library().add(kid);
+  runtime.library().registerClass("Kid", [&log](std::shared_ptr<const Timeline> t) {
+    auto c = std::make_shared<Clip>(std::move(t));
+    Clip* raw = c.get();
+    c->addEventListener(Event::ADDED_TO_STAGE, "log", [&log, raw](Event&) {
+      log += "added(" + std::to_string(raw->numChildren()) + ") ";
+    });
+    c->addEventListener(Event::REMOVED_FROM_STAGE, "log", [&log](Event&) { log += "removed "; });
+    return c;
+  });
+  auto room = makeTimeline("Room", 2);
+  room->children = {clipEntry("kid", "Kid", 1, 1, 0)};
+  runtime.library().add(room);
+  auto parent = runtime.library().instantiate("Room");
+  runtime.stage().addChild(parent);  // not yet built: nothing to announce below it
+  parent->initialize();
+  parent->gotoAndStop(2);
+  EXPECT_EQ(log, "added(1) removed ");
+}
+
+}  // namespace
+}  // namespace rt
