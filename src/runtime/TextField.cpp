@@ -1,6 +1,6 @@
 #include "runtime/TextField.h"
 
-#include <atomic>
+#include <cstdlib>
 
 namespace rt {
 namespace {
@@ -18,6 +18,24 @@ size_t utf8Length(std::string_view s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 }  // namespace
@@ -144,6 +162,21 @@ std::string htmlToPlainText(std::string_view html) {
           {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&#39;", '\''},
           {"&nbsp;", ' '}};
       bool done = false;
+      if (html.substr(i, 2) == "&#") {
+        size_t semi = html.find(';', i);
+        if (semi != std::string_view::npos && semi - i <= 10) {
+          std::string digits(html.substr(i + 2, semi - i - 2));
+          bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+          char* end = nullptr;
+          unsigned long cp = std::strtoul(digits.c_str() + (hex ? 1 : 0), &end, hex ? 16 : 10);
+          if (end && *end == '\0' && digits.size() > (hex ? 1u : 0u) && cp > 0 && cp <= 0x10FFFF &&
+              !(cp >= 0xD800 && cp <= 0xDFFF)) {
+            appendUtf8(out, static_cast<char32_t>(cp));
+            i = semi + 1;
+            continue;
+          }
+        }
+      }
       for (auto [name, ch] : kEntities)
         if (html.substr(i, name.size()) == name) {
           out += ch;
