@@ -1,6 +1,6 @@
 #include "runtime/TextField.h"
 
-#include <cstdlib>
+#include "runtime/HtmlText.h"
 
 namespace rt {
 namespace {
@@ -18,24 +18,6 @@ size_t utf8Length(std::string_view s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -145,52 +127,5 @@ void TextField::setDefaultLang(std::string lang) {
 }
 
 const std::string& TextField::defaultLang() { return gDefaultLang; }
-
-std::string htmlToPlainText(std::string_view html) {
-  std::string out;
-  for (size_t i = 0; i < html.size();) {
-    char c = html[i];
-    if (c == '<') {
-      size_t end = html.find('>', i);
-      if (end == std::string_view::npos) break;
-      std::string tag(html.substr(i + 1, end - i - 1));
-      for (auto& ch : tag) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      if (tag.rfind("br", 0) == 0 || tag == "/p" || tag.rfind("/h", 0) == 0 || tag == "/li") out += '\n';
-      i = end + 1;
-    } else if (c == '&') {
-      static const std::pair<std::string_view, char> kEntities[] = {
-          {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&#39;", '\''},
-          {"&nbsp;", ' '}};
-      bool done = false;
-      if (html.substr(i, 2) == "&#") {
-        size_t semi = html.find(';', i);
-        if (semi != std::string_view::npos && semi - i <= 10) {
-          std::string digits(html.substr(i + 2, semi - i - 2));
-          bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
-          char* end = nullptr;
-          unsigned long cp = std::strtoul(digits.c_str() + (hex ? 1 : 0), &end, hex ? 16 : 10);
-          if (end && *end == '\0' && digits.size() > (hex ? 1u : 0u) && cp > 0 && cp <= 0x10FFFF &&
-              !(cp >= 0xD800 && cp <= 0xDFFF)) {
-            appendUtf8(out, static_cast<char32_t>(cp));
-            i = semi + 1;
-            continue;
-          }
-        }
-      }
-      for (auto [name, ch] : kEntities)
-        if (html.substr(i, name.size()) == name) {
-          out += ch;
-          i += name.size();
-          done = true;
-          break;
-        }
-      if (!done) out += html[i++];
-    } else {
-      out += html[i++];
-    }
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
 
 }  // namespace rt

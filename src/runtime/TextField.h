@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/DisplayObject.h"
+#include "runtime/HtmlText.h"
 #include "runtime/TextFormat.h"
 #include "runtime/TextMetrics.h"
 
@@ -80,7 +81,5 @@ class TextField : public DisplayObject {
   mutable TextExtent extent_;
 };
 
-// Strips tags and decodes the basic entities; <br> and </p> become line breaks.
-std::string htmlToPlainText(std::string_view html);
 
 }  // namespace rt

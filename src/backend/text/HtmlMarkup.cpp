@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/HtmlText.h"
+
 namespace backend {
 namespace {
 
@@ -14,57 +16,11 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes the entity at `s` (which starts with '&'); returns the bytes consumed, 0 if none.
-size_t decodeEntity(std::string_view s, std::string& out) {
-  static const std::pair<std::string_view, uint32_t> kNamed[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", 0xA0}};
-  for (auto [name, cp] : kNamed)
-    if (s.starts_with(name)) {
-      appendUtf8(out, cp);
-      return name.size();
-    }
-  if (s.starts_with("&#")) {
-    size_t semi = s.find(';');
-    if (semi == std::string_view::npos || semi > 12) return 0;
-    std::string_view digits = s.substr(2, semi - 2);
-    int base = 10;
-    if (!digits.empty() && (digits[0] == 'x' || digits[0] == 'X')) {
-      base = 16;
-      digits.remove_prefix(1);
-    }
-    uint32_t cp = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, base);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) return 0;
-    appendUtf8(out, cp);
-    return semi + 1;
-  }
-  return 0;
-}
-
 std::string decodeText(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
     if (s[i] == '&')
-      if (size_t n = decodeEntity(s.substr(i), out)) {
+      if (size_t n = rt::decodeHtmlEntity(s.substr(i), out)) {
         i += n;
         continue;
       }

@@ -11,7 +11,8 @@ TEST(HtmlToPlainText, StripsTagsAndDecodesEntities) {
       {"a<br>b<br/>c", "a\nb\nc"},
       {"Tom &amp; Jerry &lt;3 &quot;x&quot;", "Tom & Jerry <3 \"x\""},
       {"caf&#233; &#x1F600; &#X41;", "caf\xC3\xA9 \xF0\x9F\x98\x80 A"},
-      {"bad &#xD800; &#; &#12a; &unknown;", "bad &#xD800; &#; &#12a; &unknown;"},
+      {"bad &#xD800;&#0; &#; &#12a; &unknown;", "bad  &#; &#12a; &unknown;"},
+      {"a&nbsp;b", "a\xC2\xA0" "b"},
       {"<h1>Title</h1>Body", "Title\nBody"},
       {"open <tag without end", "open "},
   };
