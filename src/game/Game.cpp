@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/clips/ButtonClips.h"
+#include "game/leave/LeaveClips.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void registerClasses(rt::Runtime& runtime, const services::ServiceFactories& ser
                                     return std::make_shared<GameRoot>(std::move(timeline), runtime, services);
                                   });
   clips::registerButtonClips(runtime.library());
+  leave::registerLeaveClips(runtime.library());
 }
 
 std::vector<std::string> screenLabelProblems(const rt::Timeline& root) {

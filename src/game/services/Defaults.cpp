@@ -1,5 +1,6 @@
 #include <string>
 
+#include "game/leave/LeaveUi.h"
 #include "game/services/GameLocalization.h"
 #include "game/services/Services.h"
 #include "runtime/Runtime.h"
@@ -41,7 +42,7 @@ ServiceFactories ServiceFactories::defaults() {
   f.crossPromotion = [](rt::Runtime&) { return std::make_shared<CrossPromotionAbsent>(); };
   f.ratePrompt = [](rt::Runtime&, RatePromptKind) { return nullptr; };
   f.interstitialNetwork = [](rt::Runtime&) { return std::make_shared<InterstitialNetworkAbsent>(); };
-  f.leaveDialog = [](rt::Runtime&, GameRoot&) { return nullptr; };
+  f.leaveDialog = leave::makeLeaveDialog;
   f.privacyWindow = [](rt::Runtime&) { return nullptr; };
   return f;
 }
