@@ -1,13 +1,16 @@
 #include "app/LibraryCheck.h"
 
 #include "game/Game.h"
+#include "game/leave/LeaveClips.h"
 
 namespace app {
 
 std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const std::filesystem::path& dir) {
   auto problems = library.loadDirectory(dir.string());
   if (!problems.empty()) return problems;
-  return library.check(game::expectations());
+  auto expected = game::expectations();
+  for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));
+  return library.check(expected);
 }
 
 }  // namespace app

@@ -48,10 +48,16 @@ const std::vector<std::string_view>& TranslateClass::keys() {
 TranslateClass::TranslateClass(rt::Runtime& runtime, PickerFactory picker)
     : Localization(runtime, 3, MENU_ALIGNMENT_CENTER, std::move(picker)) {
   if (!instance_) instance_ = this;
-  for (const Row& row : kLanguages)
-    addLanguage("lang/game/" + std::string(row.file) + ".txt", std::string(row.iconLabel), std::string(row.shortCode),
-                std::string(row.longName));
-  loadCookiesOrUseOSlangOrSetDefault();
+  try {
+    for (const Row& row : kLanguages)
+      addLanguage("lang/game/" + std::string(row.file) + ".txt", std::string(row.iconLabel),
+                  std::string(row.shortCode), std::string(row.longName));
+    loadCookiesOrUseOSlangOrSetDefault();
+  } catch (...) {
+    // A half-built engine must not stay reachable: no destructor runs for it.
+    if (instance_ == this) instance_ = nullptr;
+    throw;
+  }
 }
 
 TranslateClass::~TranslateClass() {

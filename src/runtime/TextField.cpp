@@ -115,6 +115,8 @@ const TextExtent& TextField::extent() const {
 
 void TextField::setMetrics(const TextMetrics* m) { gMetrics = m; }
 
+const TextMetrics* TextField::installedMetrics() { return gMetrics; }
+
 const TextMetrics& TextField::metrics() {
   static FixedTextMetrics fallback;
   return gMetrics ? *gMetrics : fallback;

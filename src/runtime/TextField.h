@@ -57,6 +57,8 @@ class TextField : public DisplayObject {
 
   static void setMetrics(const TextMetrics* metrics);
   static const TextMetrics& metrics();
+  // What setMetrics installed, or null for the built-in fixed metrics.
+  static const TextMetrics* installedMetrics();
   // Applied to fields whose own language is empty (the current content language).
   static void setDefaultLang(std::string lang);
   static const std::string& defaultLang();
@@ -81,5 +83,19 @@ class TextField : public DisplayObject {
   mutable TextExtent extent_;
 };
 
+
+// Installs text metrics for a scope and puts the previous ones back.
+class ScopedTextMetrics {
+ public:
+  explicit ScopedTextMetrics(const TextMetrics* metrics) : previous_(TextField::installedMetrics()) {
+    TextField::setMetrics(metrics);
+  }
+  ~ScopedTextMetrics() { TextField::setMetrics(previous_); }
+  ScopedTextMetrics(const ScopedTextMetrics&) = delete;
+  ScopedTextMetrics& operator=(const ScopedTextMetrics&) = delete;
+
+ private:
+  const TextMetrics* previous_;
+};
 
 }  // namespace rt

@@ -74,6 +74,7 @@ class FakeLocalization : public game::services::Localization {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { rt::TextField::setMetrics(&metrics_); }
+  void TearDown() override { rt::TextField::setMetrics(nullptr); }
 
   // Builds the root; the services can be adjusted before.
   void startGame() {

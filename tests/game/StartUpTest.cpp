@@ -105,7 +105,7 @@ TEST(StartUp, CreatesTheServicesInOrderPerPlatform) {
       {"Desktop Linux", false, "localization,ads,crosspromo init,leave dialog (root stopped),privacy hide"},
   };
   rt::FixedTextMetrics metrics;
-  rt::TextField::setMetrics(&metrics);
+  rt::ScopedTextMetrics useMetrics(&metrics);
   for (const auto& p : platforms) {
     SCOPED_TRACE(std::string(p.manufacturer) + (p.ads ? " with ads" : " without ads"));
     StartUpLog log;
@@ -173,7 +173,7 @@ TEST(StartUp, LocTxPlacesTextInTheDevicesLanguage) {
   };
   const Case cases[] = {{"en-US", "PLAY"}, {"de-DE", "SPIELEN"}};
   rt::FixedTextMetrics metrics;
-  rt::TextField::setMetrics(&metrics);
+  rt::ScopedTextMetrics useMetrics(&metrics);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);
     const auto records = std::filesystem::temp_directory_path() /
@@ -199,7 +199,7 @@ TEST(StartUp, LocTxPlacesTextInTheDevicesLanguage) {
 
 TEST(StartUp, WithoutServicesTheGameIsPlayable) {
   rt::FixedTextMetrics metrics;
-  rt::TextField::setMetrics(&metrics);
+  rt::ScopedTextMetrics useMetrics(&metrics);
   rt::Runtime runtime(rt::RuntimeConfig{}, rt::RuntimeServices{});
   addShellArt(runtime.library());
   rt::TraceCapture trace;
