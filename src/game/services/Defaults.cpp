@@ -3,6 +3,7 @@
 #include "game/leave/LeaveUi.h"
 #include "game/services/GameLocalization.h"
 #include "game/services/Services.h"
+#include "localization/picker/McComboBox.h"
 #include "runtime/Runtime.h"
 #include "runtime/Trace.h"
 
@@ -30,9 +31,10 @@ void LocalizationAbsent::locText(rt::TextField& tf, std::string_view dicKey, int
 ServiceFactories ServiceFactories::defaults() {
   ServiceFactories f;
   f.localization = [](rt::Runtime& runtime) -> std::shared_ptr<Localization> {
-    // The language picker joins when its art does; until then the engine runs without one.
+    // Without the picker's art the factory gives no picker and the engine runs without one.
     try {
-      return std::make_shared<GameLocalization>(localization::TranslateClass::create(runtime));
+      return std::make_shared<GameLocalization>(
+          localization::TranslateClass::create(runtime, localization::McComboBox::factory(runtime)));
     } catch (const std::exception& e) {
       rt::trace(std::string("[GameRoot] no localization: ") + e.what());
       return std::make_shared<LocalizationAbsent>();

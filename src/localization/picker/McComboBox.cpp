@@ -1,0 +1,159 @@
+#include "localization/picker/McComboBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "localization/Localization.h"
+#include "runtime/Runtime.h"
+#include "runtime/TextField.h"
+#include "runtime/Trace.h"
+
+namespace localization {
+namespace {
+
+bool hasLabel(const rt::Clip& clip, std::string_view label) {
+  return clip.timeline() && clip.timeline()->frameOfLabel(label).has_value();
+}
+
+void showFrame(rt::Clip& clip, int frame) {
+  if (clip.currentFrame() != frame) clip.gotoAndStop(frame);
+}
+
+}  // namespace
+
+PickerFactory McComboBox::factory(rt::Runtime& runtime) {
+  return [&runtime](Localization& engine, std::function<void(const LocLanguage&)> changeLang, int flagColumns,
+                    std::string_view alignment) -> std::shared_ptr<LanguagePicker> {
+    if (!runtime.library().has(kBoxClass) || !runtime.library().has(kButtonClass)) {
+      rt::trace("[McComboBox] no picker: the art has no " + std::string(kBoxClass) + " or " +
+                std::string(kButtonClass));
+      return nullptr;
+    }
+    return create(runtime, engine, std::move(changeLang), flagColumns, alignment);
+  };
+}
+
+std::shared_ptr<McComboBox> McComboBox::create(rt::Runtime& runtime, Localization& loc, ChangeLang eventChangeLang,
+                                               int flagColumnNum, std::string_view alignment) {
+  auto picker = std::make_shared<McComboBox>(runtime.library().timeline(kBoxClass), runtime, loc,
+                                             std::move(eventChangeLang), flagColumnNum, alignment);
+  // Frame 1 is built once the picker is owned: building it needs shared_from_this.
+  picker->initialize();
+  picker->stop();
+  return picker;
+}
+
+McComboBox::McComboBox(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime& runtime, Localization& loc,
+                       ChangeLang eventChangeLang, int flagColumnNum, std::string_view alignment)
+    : rt::Clip(std::move(timeline)),
+      runtime_(runtime),
+      _loc(loc),
+      _eventChangeLang(std::move(eventChangeLang)),
+      _flagColumnNum(flagColumnNum),
+      _alignment(alignment),
+      _selectPopUp(std::make_shared<rt::Clip>()) {
+  tickId_ = "McComboBox.tick." + std::to_string(reinterpret_cast<uintptr_t>(this));
+  _selectPopUp->setName("selectPopUp");
+  _selectPopUp->setAlpha(0);
+  // Hidden from the start as well: an invisible but shown grid would take taps until the first tick.
+  _selectPopUp->setVisible(false);
+  addChild(_selectPopUp);
+
+  addEventListener(rt::MouseEvent::MOUSE_OVER, "McComboBox.over", [this](rt::Event&) { _selectPopUpShow = true; });
+  addEventListener(rt::MouseEvent::MOUSE_OUT, "McComboBox.out", [this](rt::Event&) { _selectPopUpShow = false; });
+  addEventListener(rt::Event::ADDED_TO_STAGE, "McComboBox.added", [this](rt::Event&) { bindTick(); });
+  addEventListener(rt::Event::REMOVED_FROM_STAGE, "McComboBox.removed", [this](rt::Event&) { unbindTick(); });
+  bindTick();
+}
+
+McComboBox::~McComboBox() { unbindTick(); }
+
+void McComboBox::bindTick() {
+  if (tickBound_) return;
+  tickBound_ = true;
+  runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, tickId_, [this](rt::Event&) { tick(); });
+}
+
+void McComboBox::unbindTick() {
+  if (!tickBound_) return;
+  tickBound_ = false;
+  runtime_.frames().removeEventListener(rt::Event::ENTER_FRAME, tickId_);
+}
+
+void McComboBox::addLang(const LocLanguage& lang) {
+  auto button = std::make_shared<LocBtnMc>(runtime_.library().timeline(kButtonClass));
+  button->lang = &lang;
+  button->initialize();
+  button->stop();
+
+  if (rt::TextField* txt = button->textField("txt")) {
+    // Each name is shaped in its own language, whatever language the game shows.
+    txt->setLang(Localization::contentLanguage(lang.iconLabel));
+    _loc.writeInArea(*txt, lang.long_, 1, 12);
+  }
+
+  if (rt::Clip* msk = button->clip("msk")) {
+    LocBtnMc* b = button.get();  // the listeners live in the button's own child
+    msk->setButtonMode(true);
+    msk->addEventListener(rt::MouseEvent::CLICK, "McComboBox.pick", [this, b](rt::Event&) { pick(*b); });
+    msk->addEventListener(rt::MouseEvent::MOUSE_OVER, "McComboBox.btnOver", [b](rt::Event&) { showFrame(*b, 2); });
+    msk->addEventListener(rt::MouseEvent::MOUSE_OUT, "McComboBox.btnOut", [b](rt::Event&) { showFrame(*b, 1); });
+  }
+
+  if (rt::Clip* flag = button->clip("flag")) {
+    if (hasLabel(*flag, lang.iconLabel)) {
+      flag->gotoAndStop(lang.iconLabel);
+    } else {
+      if (hasLabel(*flag, kMissingFlag)) flag->gotoAndStop(kMissingFlag);
+      rt::trace("[McComboBox] flag clip absent: no frame '" + lang.iconLabel + "' for " + lang.long_ + ", showing '" +
+                std::string(kMissingFlag) + "'");
+    }
+  }
+
+  _arrBtn.push_back(button);
+  const int n = static_cast<int>(_arrBtn.size()) - 1;
+  const int w = static_cast<int>(button->width());
+  const int c = std::max(_flagColumnNum, 1);
+  const int row = n / c;
+  const int column = n - c * row;
+  const double x = _alignment == Localization::MENU_ALIGNMENT_CENTER ? (kBoxWidth - c * w) / 2.0 + column * w
+                                                                     : static_cast<double>(column * w);
+  button->setX(x);
+  button->setY(kFirstRowY - row * kRowHeight);
+  _selectPopUp->addChildAt(button, 0);
+}
+
+void McComboBox::redrawChosenLang(const LocLanguage& lang) {
+  if (rt::Clip* flag = clip("flag"); flag && hasLabel(*flag, lang.iconLabel)) flag->gotoAndStop(lang.iconLabel);
+  rt::TextField* txt = textField("txt");
+  if (!txt) return;
+  txt->setY(0);
+  txt->setLang(Localization::contentLanguage(lang.iconLabel));
+  _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), 1, 20);
+}
+
+McComboBox* McComboBox::INS() { return _arrBtn.size() < 2 ? nullptr : this; }
+
+void McComboBox::pick(const LocBtnMc& button) {
+  if (!button.lang) return;
+  if (_eventChangeLang) _eventChangeLang(*button.lang);
+  _selectPopUp->setAlpha(0);
+  _selectPopUp->setVisible(false);
+  _selectPopUpShow = false;
+}
+
+void McComboBox::tick() {
+  if (!visible() || !parent()) return;
+  rt::Clip& popUp = *_selectPopUp;
+  if (_selectPopUpShow) {
+    popUp.setVisible(true);
+    if (popUp.alpha() < 1) popUp.setAlpha(std::min(1.0, popUp.alpha() + 0.5));
+  } else {
+    if (popUp.alpha() > 0) popUp.setAlpha(std::max(0.0, popUp.alpha() - 0.5));
+    if (popUp.alpha() <= 0) popUp.setVisible(false);
+  }
+  showFrame(*this, popUp.visible() ? 2 : 1);
+}
+
+}  // namespace localization

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localization/LanguagePicker.h"
+#include "localization/LocLanguage.h"
+#include "runtime/Clip.h"
+
+namespace rt {
+class Runtime;
+class TextField;
+}  // namespace rt
+
+namespace localization {
+
+class Localization;
+
+// One flag button of the grid: frame 1 normal, 2 highlighted; children `flag`, `txt`, `msk`.
+class LocBtnMc : public rt::Clip {
+ public:
+  explicit LocBtnMc(std::shared_ptr<const rt::Timeline> timeline) : rt::Clip(std::move(timeline)) {}
+
+  const LocLanguage* lang = nullptr;
+};
+
+// The language picker: a box with the current language's flag and name (art class
+// "LocComboBoxMc": frame 1 closed, 2 open; children `flag`, `txt`) and, above it, a grid of
+// flag buttons that fades in while the pointer is over the picker.
+class McComboBox : public rt::Clip, public LanguagePicker {
+ public:
+  static constexpr std::string_view kBoxClass = "LocComboBoxMc";
+  static constexpr std::string_view kButtonClass = "LocBtnMc";
+  static constexpr std::string_view kMissingFlag = "gg";
+  // Width of the box that the centred grid is laid out over.
+  static constexpr double kBoxWidth = 150;
+  static constexpr double kFirstRowY = -26;
+  static constexpr double kRowHeight = 30;
+
+  using ChangeLang = std::function<void(const LocLanguage&)>;
+
+  // Builds the picker from the art in `runtime`'s library; without that art the factory gives
+  // no picker and the engine runs without one.
+  static PickerFactory factory(rt::Runtime& runtime);
+  static std::shared_ptr<McComboBox> create(rt::Runtime& runtime, Localization& loc, ChangeLang eventChangeLang,
+                                            int flagColumnNum = 3,
+                                            std::string_view alignment = "menuAlignmentCenter");
+
+  McComboBox(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime& runtime, Localization& loc,
+             ChangeLang eventChangeLang, int flagColumnNum, std::string_view alignment);
+  ~McComboBox() override;
+
+  void addLang(const LocLanguage& lang);
+  void redrawChosenLang(const LocLanguage& lang) override;
+  // The picker, or null while fewer than two languages are registered.
+  McComboBox* INS();
+
+  void addLanguageButton(const LocLanguage& lang) override { addLang(lang); }
+  std::shared_ptr<rt::DisplayObject> display() override { return shared_from_this(); }
+
+  rt::Clip& selectPopUp() const { return *_selectPopUp; }
+  bool selectPopUpShow() const { return _selectPopUpShow; }
+  const std::vector<std::shared_ptr<LocBtnMc>>& buttons() const { return _arrBtn; }
+
+ private:
+  void pick(const LocBtnMc& button);
+  void tick();
+  void bindTick();
+  void unbindTick();
+
+  rt::Runtime& runtime_;
+  Localization& _loc;
+  ChangeLang _eventChangeLang;
+  int _flagColumnNum;
+  std::string _alignment;
+  std::shared_ptr<rt::Clip> _selectPopUp;
+  bool _selectPopUpShow = false;
+  std::vector<std::shared_ptr<LocBtnMc>> _arrBtn;
+  std::string tickId_;
+  bool tickBound_ = false;
+};
+
+}  // namespace localization
