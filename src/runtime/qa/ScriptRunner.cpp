@@ -1,5 +1,6 @@
 #include "runtime/qa/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -249,6 +250,23 @@ void ScriptRunner::installCommands() {
     std::string want(afterWords(rest, 1));
     if (tf->text() != want)
       throw std::runtime_error("expected text \"" + jsonEscape(want) + "\", found \"" + jsonEscape(tf->text()) + "\"");
+  });
+  addCommand("expect-volume", [&rt](const auto& a, auto) {
+    needArgs(a, 1, "expect-volume V");
+    double want = toDouble(a[0], "volume");
+    double got = rt.sound().globalVolume();
+    if (std::abs(got - want) > 1e-9)
+      throw std::runtime_error("expected global volume " + a[0] + ", it is " + formatNumber(got));
+  });
+  addCommand("expect-sound", [&rt](const auto& a, auto) {
+    needArgs(a, 2, "expect-sound CLASS playing|stopped");
+    if (a[1] != "playing" && a[1] != "stopped") throw std::runtime_error("usage: expect-sound CLASS playing|stopped");
+    auto* rec = dynamic_cast<RecordingSoundOutput*>(&rt.sound());
+    if (!rec) throw std::runtime_error("sounds can be checked only headless");
+    auto now = rec->playing();
+    bool playing = std::find(now.begin(), now.end(), a[0]) != now.end();
+    if (playing != (a[1] == "playing"))
+      throw std::runtime_error("expected sound '" + a[0] + "' " + a[1] + ", it is " + (playing ? "playing" : "stopped"));
   });
   addCommand("print", [this](const auto& a, auto) {
     needArgs(a, 1, "print PATH");

@@ -179,6 +179,20 @@ TEST_F(ScriptRunnerTest, ExitEndsTheScriptWithoutFailure) {
   EXPECT_TRUE(runtime.app().exitRequested());
 }
 
+TEST_F(ScriptRunnerTest, SoundExpectationsReadTheRecordedOutput) {
+  runtime.sound().setGlobalVolume(0.2);
+  ChannelId music = runtime.sound().play("bg1", 1000, 0.2);
+  runtime.sound().play("btn", 1, 1);
+  EXPECT_FALSE(run("expect-volume 0.2\nexpect-sound bg1 playing\nexpect-sound bg2 stopped"));
+  runtime.sound().stop(music);
+  auto failure = run("expect-sound bg1 playing");
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->message.find("it is stopped"), std::string::npos) << failure->message;
+  failure = run("expect-volume 1");
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->message.find("it is 0.2"), std::string::npos) << failure->message;
+}
+
 TEST(FormatNumber, RoundsToTwoDecimals) {
   EXPECT_EQ(formatNumber(12), "12");
   EXPECT_EQ(formatNumber(12.5), "12.5");
