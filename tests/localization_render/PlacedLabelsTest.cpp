@@ -70,6 +70,12 @@ class PlacedLabels : public rendertest::RenderTest {
     }
   }
 
+  // The root holds listeners into the runtime, so it goes first.
+  void TearDown() override {
+    root_.reset();
+    RenderTest::TearDown();
+  }
+
   LabelInventory* inventory_ = nullptr;
   std::shared_ptr<game::GameRoot> root_;
 };
