@@ -1,0 +1,97 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gameplay/Script.h"
+#include "runtime/Clip.h"
+
+namespace game {
+class GameRoot;
+}
+
+namespace gameplay {
+
+// Places of the shared clips, in stage units (x = 1600 and 2000 lie off-screen to the right).
+inline constexpr double kPanelShownX = 1150;
+inline constexpr double kPanelHiddenX = 1600;
+inline constexpr double kHandParkedX = 1600;
+inline constexpr double kDoneParkedX = 1600;
+inline constexpr double kDoneShownX = 1210;
+inline constexpr double kFinaleParkedX = 2000;
+
+// Runs one level's script on the root: its set-up as the level frame's entry, its steps by name
+// (so frame cues reach them), and the level's three stage handlers. Every step and handler does
+// nothing unless the root shows the script's label; a delayed step of an earlier visit of the
+// level does nothing either (GameRoot::scheduleStep).
+class Level : public std::enable_shared_from_this<Level> {
+ public:
+  Level(game::GameRoot& root, Script script);
+
+  // Binds the set-up to the level's frame and registers every step of the script on the root.
+  static std::shared_ptr<Level> install(game::GameRoot& root, Script script);
+
+  const Script& script() const { return script_; }
+
+  void setUp();
+  // Runs a step of the script by name now; false when the script has no such step.
+  bool run(std::string_view step);
+
+  // The level's stage handlers.
+  void downFun(rt::Event& event);
+  void upFun(rt::Event& event);
+  void moveFun(rt::Event& event);
+
+  // The hand takes the pointer (hidden), or gives it back empty and parked.
+  void startFun();
+  void stopFun();
+
+ private:
+  bool shown() const;
+  rt::DisplayObject* lookup(std::string_view path) const;
+  rt::Clip& clip(std::string_view path) const;
+  rt::Clip& hand() const;
+  rt::Clip& hint() const;
+  rt::Clip& innerBar() const;
+  rt::DisplayObject& hitArea() const;
+  bool handOver(const rt::DisplayObject& other) const;
+  // The hint's child of that name on its current frame, or null.
+  rt::DisplayObject* hintChild(std::string_view name) const;
+
+  void runStep(const Step& step);
+  // Runs one operation; false ends the step there.
+  bool apply(const Op& op);
+  void schedule(const Next& next);
+  void makeAvailable(rt::Clip& c, bool toFrame2);
+  void slideBar(double to, rt::Seconds duration);
+
+  // Mouse-down cases, in the order they are tested.
+  bool strokePress();
+  bool tap(rt::DisplayObject* target);
+  bool pickPiece(rt::DisplayObject* target);
+  bool pickTool(rt::DisplayObject* target);
+  bool pickStrokePiece(rt::DisplayObject* target);
+  bool done(rt::DisplayObject* target);
+
+  // Mouse-up cases, keyed on the hand's frame.
+  bool releaseStroke();
+  bool releasePiece();
+  bool releaseStrokePiece();
+  bool releaseDrop();
+
+  // Mouse-move cases.
+  bool rub();
+  void completeRub(const Rub& r);
+  bool strokeMove();
+
+  void addHandlers();
+  void removeHandlers();
+
+  game::GameRoot& root_;
+  Script script_;
+  std::map<std::string, size_t, std::less<>> stepIndex_;
+};
+
+}  // namespace gameplay
