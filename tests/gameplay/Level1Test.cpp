@@ -67,8 +67,8 @@ class Level1Test : public shelltest::ShellTest {
     advanceMs(900);
     ASSERT_EQ(frame(spot), 19);
   }
-  // Where the bin stands once it is in (it waits below the stage until the first piece).
-  rt::Point binOpening() { return {clip("trash01").x(), 640}; }
+  // The bin waits below the stage until the first piece is picked; its mat shows where it comes.
+  rt::Point binOpening() { return centreOf("scene1.binmat"); }
   void bin(const std::string& spot) { drag(centreOf(spot), binOpening()); }
 
   std::vector<std::string> problems;
