@@ -5,6 +5,9 @@
 #include "game/GameRoot.h"
 #include "gameplay/Level.h"
 #include "gameplay/Level1.h"
+#include "gameplay/Level2.h"
+#include "gameplay/Level3.h"
+#include "gameplay/Level4.h"
 #include "gameplay/PraiseLabels.h"
 
 namespace gameplay {
@@ -50,11 +53,16 @@ void install(game::GameRoot& root) {
   praise::registerClasses(library);
   library.registerClass<level1::arrow11_309>("arrow11_309");
   Level::install(root, level1::script());
+  Level::install(root, level2::script());
+  Level::install(root, level3::script());
+  Level::install(root, level4::script());
 }
 
 std::vector<rt::SymbolExpectation> expectations() {
   std::vector<rt::SymbolExpectation> out;
   out.push_back(level1Frame());
+  for (auto* level : {&level2::expectations, &level3::expectations, &level4::expectations})
+    for (auto& e : (*level)()) out.push_back(std::move(e));
 
   out.push_back(cuesOf("Symbol19_299", 60,
                        {{1, "stop"}, {10, "sound:spraysound"}, {24, "call:Func_016"}, {25, "stop"}, {60, "stop"}}));

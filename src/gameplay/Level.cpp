@@ -335,10 +335,12 @@ bool Level::pickPiece(rt::DisplayObject* target) {
       if (!piece || piece != target || !piece->buttonMode()) continue;
       root_.sounds().rollsound1();
       piece->gotoAndStop(kPieceTaken);
+      // The destination area shows before the hand takes the piece; the bin's hint after.
+      if (g.destination == CarryGroup::Destination::HintArea) hint().gotoAndStop(g.areaHint);
       hand().gotoAndStop(p.hand);
       startFun();
-      if (g.destination == CarryGroup::Destination::Slots) clip(p.slot).gotoAndStop(kSlotHighlighted);
-      else hint().gotoAndStop(g.binHint);
+      if (g.destination == CarryGroup::Destination::Bin) hint().gotoAndStop(g.binHint);
+      else clip(p.slot).gotoAndStop(kSlotHighlighted);
       return true;
     }
   }
@@ -431,6 +433,22 @@ bool Level::releasePiece() {
           schedule(g.check);
         } else {
           stopFun();
+          piece.gotoAndStop(kPieceAvailable);
+          hint().gotoAndStop(1);
+        }
+      } else if (g.destination == CarryGroup::Destination::HintArea) {
+        rt::Clip& slot = clip(p.slot);
+        rt::DisplayObject* area = hintChild("hit");
+        if (area && handOver(*area)) {
+          sounds.rollsound1();
+          stopFun();
+          sounds.pointsound();
+          slot.gotoAndStop(kSlotInPlace);
+          hint().gotoAndStop(1);
+          schedule(g.check);
+        } else {
+          stopFun();
+          slot.gotoAndStop(kSlotEmpty);
           piece.gotoAndStop(kPieceAvailable);
           hint().gotoAndStop(1);
         }

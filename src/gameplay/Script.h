@@ -169,10 +169,13 @@ struct Piece {
 };
 
 struct CarryGroup {
-  enum class Destination { Bin, Slots };
+  // Bin: into the bin through the hint's `hit`. Slots: onto the piece's own slot. HintArea: into
+  // the hint's `hit`, which takes any piece of the group anywhere inside it; the piece's slot fills.
+  enum class Destination { Bin, Slots, HintArea };
   Destination destination = Destination::Bin;
   std::vector<Piece> pieces{};
-  int binHint = 0;  // arrowMc frame while a piece is carried to the bin
+  int binHint = 0;   // arrowMc frame while a piece is carried to the bin
+  int areaHint = 0;  // HintArea: arrowMc frame, holding the area, while a piece is carried
   Next check{"", rt::Millis(500)};
 };
 
