@@ -13,6 +13,7 @@
 #include "backend/video/HeadlessHost.h"
 #include "backend/video/Host.h"
 #include "game/Game.h"
+#include "gameplay/Gameplay.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "runtime/Trace.h"
@@ -85,6 +86,13 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, const 
   return 0;
 }
 
+// The shell with every level installed.
+std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime) {
+  game::StartOptions options;
+  options.installers.push_back(gameplay::install);
+  return game::start(runtime, std::move(options));
+}
+
 }  // namespace
 
 int run(const AppOptions& o, const std::string& programPath) {
@@ -111,7 +119,7 @@ int run(const AppOptions& o, const std::string& programPath) {
   if (o.headless) {
     backend::HeadlessHost host(runtime, metrics);
     host.window().describeScreen(runtime.device());
-    auto root = game::start(runtime);
+    auto root = startGame(runtime);
     status = runScript(runtime, *root, host, o.script);
   } else {
     backend::WindowOptions window;
@@ -119,7 +127,7 @@ int run(const AppOptions& o, const std::string& programPath) {
     window.height = o.windowHeight;
     backend::Host host(runtime, metrics, window);
     host.window().describeScreen(runtime.device());
-    auto root = game::start(runtime);
+    auto root = startGame(runtime);
     if (!o.script.empty()) status = runScript(runtime, *root, host, o.script);
     else host.run();
   }

@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "game/leave/LeaveClips.h"
+#include "gameplay/Gameplay.h"
 
 namespace app {
 
@@ -10,6 +11,7 @@ std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const s
   if (!problems.empty()) return problems;
   auto expected = game::expectations();
   for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));
+  for (auto& e : gameplay::expectations()) expected.push_back(std::move(e));
   return library.check(expected);
 }
 

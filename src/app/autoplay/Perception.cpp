@@ -1,0 +1,225 @@
+#include "app/autoplay/Perception.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+namespace autoplay {
+namespace {
+
+// Pieces show frame 2 while they can be taken; a stroke spot's loose piece lies ready on 19.
+constexpr int kAvailableFrame = 2;
+constexpr int kStrokePieceReady = 19;
+constexpr int kStrokeMarksFrame = 3;
+constexpr int kSlotHighlighted = 2;
+
+rt::Point centre(const rt::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// `name` is `prefix` followed by exactly `digits` decimal digits.
+bool numbered(std::string_view name, std::string_view prefix, size_t digits) {
+  if (name.size() != prefix.size() + digits || name.substr(0, prefix.size()) != prefix) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool allDigitsAfter(std::string_view name, size_t from) {
+  if (name.size() <= from) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from), name.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The same names serve as pieces in one level and as slots in another (box01 is level 2's slot
+// and level 4's box): button mode tells them apart, since only pieces are ever made available.
+bool pieceOrSlotName(std::string_view n) {
+  return numbered(n, "dust01", 1) || numbered(n, "toy01", 1) || numbered(n, "toy0", 1) || numbered(n, "obj", 1) ||
+         numbered(n, "obj0", 1) || numbered(n, "objj", 1) || numbered(n, "objj0", 1) || numbered(n, "box", 1) ||
+         numbered(n, "box0", 1);
+}
+bool strokeSpotName(std::string_view n) { return numbered(n, "dust02", 1); }
+bool rubTargetName(std::string_view n) { return n.size() > 5 && n.substr(0, 5) == "clean" && allDigitsAfter(n, 5); }
+bool arrowName(std::string_view n) { return n.size() > 1 && n[0] == 'a' && allDigitsAfter(n, 1); }
+
+Region region(std::string name, const rt::DisplayObject& o) { return {std::move(name), o.getBounds(), o.localToGlobal({0, 0})}; }
+
+bool takesPresses(const rt::Clip& c) { return c.buttonMode() && c.mouseEnabled() && c.visibleOnScreen(); }
+
+struct Walker {
+  rt::Stage& stage;
+  Scene& scene;
+  std::vector<Pressable>& out;
+
+  void add(Pressable::Kind kind, const std::string& path, const rt::Clip& c) {
+    auto at = pressPoint(stage, c);
+    if (!at) return;
+    Pressable p{kind, path, &c, c.getBounds(), *at, c.currentFrame(), 0};
+    out.push_back(p);
+  }
+
+  void visit(const rt::Clip& clip, const std::string& prefix) {
+    for (const auto& child : clip.children()) {
+      auto* c = dynamic_cast<const rt::Clip*>(child.get());
+      if (!c) continue;
+      const std::string& n = c->name();
+      std::string path = n.empty() ? prefix : prefix + n;
+      if (!n.empty()) classify(*c, path);
+      visit(*c, path.empty() ? std::string() : path + ".");
+    }
+  }
+
+  void classify(const rt::Clip& c, const std::string& path) {
+    const std::string& n = c.name();
+    if (n == "toy05") {
+      // Tapped where it stands: made available without a frame change.
+      if (takesPresses(c)) add(Pressable::Kind::Tap, path, c);
+    } else if (pieceOrSlotName(n)) {
+      if (c.currentFrame() == kAvailableFrame && c.buttonMode()) {
+        if (takesPresses(c)) add(Pressable::Kind::Piece, path, c);
+      } else if (c.currentFrame() == kSlotHighlighted && !c.buttonMode()) {
+        scene.highlightedSlots.push_back(region(path, c));
+      }
+    } else if (strokeSpotName(n)) {
+      if (c.currentFrame() == kStrokePieceReady && takesPresses(c)) add(Pressable::Kind::StrokePiece, path, c);
+      if (c.currentFrame() == kStrokeMarksFrame) {
+        auto* from = c.getChildByName("hit01");
+        auto* to = c.getChildByName("hit02");
+        if (from && to && !scene.stroke)
+          scene.stroke = Stroke{path, region(path + ".hit01", *from), region(path + ".hit02", *to)};
+      }
+    } else if (rubTargetName(n)) {
+      if (c.currentFrame() < c.totalFrames()) scene.dirtyTargets.push_back(region(path, c));
+    }
+  }
+};
+
+}  // namespace
+
+int Scene::level() const {
+  if (label.size() == 6 && label.rfind("level", 0) == 0 && label[5] >= '1' && label[5] <= '9') return label[5] - '0';
+  return 0;
+}
+
+std::optional<rt::Point> pressPoint(rt::Stage& stage, const rt::DisplayObject& obj) {
+  rt::Rect b = obj.getBounds();
+  double l = std::max(b.x, 0.0), t = std::max(b.y, 0.0);
+  double r = std::min(b.right(), stage.stageWidth()), btm = std::min(b.bottom(), stage.stageHeight());
+  if (r <= l || btm <= t) return std::nullopt;
+  rt::Point c{(l + r) / 2, (t + btm) / 2};
+  // A 9 x 9 grid inside the visible part, nearest the centre first.
+  constexpr int kSteps = 9;
+  std::vector<rt::Point> points;
+  points.reserve(kSteps * kSteps + 1);
+  points.push_back(c);
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j)
+      points.push_back({l + (r - l) * (i + 0.5) / kSteps, t + (btm - t) * (j + 0.5) / kSteps});
+  std::stable_sort(points.begin() + 1, points.end(), [c](rt::Point a, rt::Point b2) {
+    return std::hypot(a.x - c.x, a.y - c.y) < std::hypot(b2.x - c.x, b2.y - c.y);
+  });
+  for (rt::Point p : points)
+    if (&stage.objectUnderPoint(p) == &obj) return p;
+  return std::nullopt;
+}
+
+bool onShellControl(rt::Stage& stage, const rt::Clip& root, rt::Point p) {
+  for (const rt::DisplayObject* o = &stage.objectUnderPoint(p); o && o != &root; o = o->parent()) {
+    const std::string& n = o->name();
+    if (n == "setmenu01" || n == "menubar" || n == "moregamesbtn") return true;
+  }
+  return false;
+}
+
+std::string kindName(Pressable::Kind kind) {
+  switch (kind) {
+    case Pressable::Kind::Hotspot: return "hotspot";
+    case Pressable::Kind::Tap: return "tap";
+    case Pressable::Kind::StrokePiece: return "loose piece";
+    case Pressable::Kind::Piece: return "piece";
+    case Pressable::Kind::LooseIcon: return "loose icon";
+    case Pressable::Kind::Icon: return "icon";
+    case Pressable::Kind::Done: return "done button";
+    case Pressable::Kind::LevelButton: return "level button";
+    case Pressable::Kind::Play: return "play button";
+  }
+  return "?";
+}
+
+Scene look(rt::Stage& stage, const rt::Clip& root) {
+  Scene s;
+  s.label = root.currentLabel();
+  const rt::Rect stageRect{0, 0, stage.stageWidth(), stage.stageHeight()};
+  std::vector<Pressable> found;
+  Walker walker{stage, s, found};
+
+  if (auto* hand = root.clip("dragMc")) {
+    s.hand.present = true;
+    s.hand.frame = hand->currentFrame();
+    const rt::DisplayObject* area = hand->getChildByName("hitmc");
+    s.hand.area = (area ? area : hand)->getBounds();
+    rt::Point origin = hand->localToGlobal({0, 0});
+    rt::Point c = centre(s.hand.area);
+    s.hand.offset = {c.x - origin.x, c.y - origin.y};
+  }
+
+  if (auto* hint = root.clip("arrowMc")) {
+    s.hintFrame = hint->currentFrame();
+    s.hintBounds = hint->getBounds();
+    // The engine tests `hit` whatever its visibility; finished or used areas `hitt<i>` hide.
+    if (auto* hit = hint->getChildByName("hit")) s.hintHit = region("arrowMc.hit", *hit);
+    for (int i = 1; i <= 4; ++i) {
+      std::string n = "hitt" + std::to_string(i);
+      if (auto* a = hint->getChildByName(n); a && a->visible()) s.hintAreas.push_back(region("arrowMc." + n, *a));
+    }
+    for (const auto& child : hint->children()) {
+      const std::string& n = child->name();
+      if (arrowName(n) && child->visible())
+        s.arrows.push_back(region("arrowMc." + n, *child));
+      if (numbered(n, "hit1", 1))
+        if (auto* spot = dynamic_cast<const rt::Clip*>(child.get()); spot && takesPresses(*spot))
+          walker.add(Pressable::Kind::Hotspot, "arrowMc." + n, *spot);
+    }
+  }
+
+  if (auto* bar = root.clip("bar_mc")) {
+    s.bar.present = true;
+    s.bar.outer = bar->currentFrame();
+    s.bar.onStage = bar->getBounds().intersects(stageRect);
+    if (auto* inner = bar->clip("bar_mc")) {
+      s.bar.inner = inner->currentFrame();
+      s.bar.innerTotal = inner->totalFrames();
+    }
+  }
+
+  if (auto* panel = root.clip("panel001")) {
+    for (int i = 1; i <= 9; ++i) {
+      std::string n = "ic0" + std::to_string(i);
+      auto* icon = panel->clip(n);
+      s.iconFrames.push_back(icon ? icon->currentFrame() : 0);
+      if (icon && icon->currentFrame() == kAvailableFrame && takesPresses(*icon))
+        walker.add(Pressable::Kind::Icon, "panel001." + n, *icon);
+    }
+  }
+  if (auto* loose = root.clip("ic001"); loose && takesPresses(*loose))
+    walker.add(Pressable::Kind::LooseIcon, "ic001", *loose);
+  if (auto* done = root.clip("donebtn"); done && takesPresses(*done)) walker.add(Pressable::Kind::Done, "donebtn", *done);
+
+  if (auto* screen = root.clip("playscreen"))
+    if (auto* play = screen->clip("playBut"); play && takesPresses(*play))
+      walker.add(Pressable::Kind::Play, "playscreen.playBut", *play);
+  for (int n = 1; n <= 4; ++n) {
+    std::string name = "level" + std::to_string(n) + "Mc";
+    if (auto* button = root.clip(name); button && takesPresses(*button)) {
+      walker.add(Pressable::Kind::LevelButton, name, *button);
+      if (!found.empty() && found.back().object == button) found.back().level = n;
+    }
+  }
+
+  // Pieces, slots, stroke spots and rub targets sit anywhere in a level's scene.
+  if (s.level() > 0) walker.visit(root, "");
+
+  std::stable_sort(found.begin(), found.end(), [](const Pressable& a, const Pressable& b) { return a.kind < b.kind; });
+  s.pressables = std::move(found);
+  return s;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/Clip.h"
+#include "runtime/Stage.h"
+
+// What a player can see on the stage: the screen, the hand, the hint and its hit regions, the
+// bar, and the clips that would take a press now. Read from the display tree only.
+namespace autoplay {
+
+struct Region {
+  std::string name;  // dotted path from the root, for messages
+  rt::Rect bounds;   // on the stage
+  rt::Point origin;  // the clip's registration point on the stage
+};
+
+// Something the player could press now, with a point where the press reaches exactly it.
+struct Pressable {
+  // In the order the bot prefers them when several are offered at once.
+  enum class Kind { Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play };
+  Kind kind;
+  std::string name;
+  const rt::DisplayObject* object = nullptr;
+  rt::Rect bounds;
+  rt::Point at;
+  int frame = 1;
+  int level = 0;  // LevelButton: 1 to 4
+};
+
+struct Hand {
+  bool present = false;  // the screen has a dragMc
+  int frame = 1;         // 1: empty
+  // Centre of `hitmc` minus the hand's origin, which sits on the pointer while it follows it.
+  rt::Point offset;
+  rt::Rect area;  // hitmc on the stage now
+  bool empty() const { return !present || frame == 1; }
+};
+
+struct Bar {
+  bool present = false;
+  int outer = 1;
+  int inner = 0;  // 0: no inner bar
+  int innerTotal = 0;
+  bool onStage = false;
+};
+
+struct Stroke {
+  std::string spot;
+  Region from, to;  // the marks hit01 and hit02
+};
+
+struct Scene {
+  std::string label;  // the root's label: the screen
+  Hand hand;
+  int hintFrame = 0;  // 0: no hint clip
+  rt::Rect hintBounds;
+  std::optional<Region> hintHit;  // `hit` of the hint's current frame
+  std::vector<Region> hintAreas;  // visible `hitt1`..`hitt4`, in order
+  std::vector<Region> arrows;     // visible arrows of the hint
+  Bar bar;
+  std::vector<int> iconFrames;  // ic01..ic09 of panel001, 0 where missing
+  std::vector<Pressable> pressables;  // sorted by kind, then tree order
+  std::vector<Region> highlightedSlots;  // slots on frame 2: where the carried piece goes
+  std::vector<Region> dirtyTargets;      // rub targets not on their last frame
+  std::optional<Stroke> stroke;          // a stroke spot showing its marks
+
+  // "level3" -> 3; 0 on the other screens.
+  int level() const;
+  const Pressable* firstPressable() const { return pressables.empty() ? nullptr : &pressables.front(); }
+};
+
+// A point inside `obj` where a press lands on `obj` itself (nothing covers it there, its mouse
+// flags let it take the press), searched from the centre outwards; none when there is no such
+// point on the stage.
+std::optional<rt::Point> pressPoint(rt::Stage& stage, const rt::DisplayObject& obj);
+
+// Whether a press at `p` would land on a shell control (menu, more-games button) instead of the
+// scene, which a press meant for the scene must avoid.
+bool onShellControl(rt::Stage& stage, const rt::Clip& root, rt::Point p);
+
+Scene look(rt::Stage& stage, const rt::Clip& root);
+
+std::string kindName(Pressable::Kind kind);
+
+}  // namespace autoplay
