@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GameLevelFixture.h"
+
+// Levels 2, 3 and 4 on the game's own art, through pointer input; named steps stand in for the
+// stretches of a level a test does not need.
+namespace gameplaytest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// --- the clips whose frame cues the scripts rely on ---
+
+struct CueClipCase {
+  int level;
+  std::vector<std::pair<const char*, const char*>> classes;  // root path, class
+};
+void PrintTo(const CueClipCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+
+class CueClipTest : public GameLevelTest, public ::testing::WithParamInterface<CueClipCase> {};
+
+TEST_P(CueClipTest, TheLevelsSprayBinAndDoneClipsAreOfTheClassesTheirCuesBelongTo) {
+  enterLevel(GetParam().level);
+  for (auto [path, cls] : GetParam().classes) EXPECT_EQ(clip(path).className(), cls) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CueClipTest,
+    ::testing::Values(
+        CueClipCase{2, {{"clean0014", "Symbol70_430"}, {"trash01", "Symbol24copy_453"}, {"donebtn", "done_321"}}},
+        CueClipCase{3,
+                    {{"clean008", "Symbol125_519"},
+                     {"clean009", "Symbol124_517"},
+                     {"trash01", "Symbol24copy2_521"},
+                     {"donebtn", "done_321"}}},
+        CueClipCase{4,
+                    {{"clean002", "Symbol132_560"},
+                     {"clean003", "Symbol133_562"},
+                     {"clean006", "Symbol138_571"},
+                     {"clean007", "Symbol139_573"},
+                     {"donebtn", "done_321"}}}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+// --- level 2's last toys: the chest's area takes either of them anywhere inside it ---
+
+TEST_F(GameLevelTest, Level2sChestTakesEitherLastToyAnywhereInsideItsArea) {
+  enterLevel(2);
+  step("Funct_028");
+  ASSERT_EQ(frame("room01.objj1"), 2);
+  ASSERT_EQ(frame("room01.objj2"), 2);
+
+  // Shown while a toy is carried: the area, and the toy's own slot lit.
+  pressOn("room01.objj1");
+  EXPECT_EQ(frame("arrowMc"), 16);
+  EXPECT_EQ(frame("dragMc"), 40);
+  EXPECT_EQ(frame("room01.objj1"), 3);
+  EXPECT_EQ(frame("room01.objj01"), 2);
+  const rt::Rect area = bounds("arrowMc.hit");
+  // Released above the chest it goes back.
+  carryTo(rt::Point{area.x + area.width / 2, area.y - 90});
+  EXPECT_EQ(frame("dragMc"), 1);
+  EXPECT_EQ(frame("room01.objj1"), 2);
+  EXPECT_EQ(frame("room01.objj01"), 3);
+  EXPECT_EQ(frame("arrowMc"), 1);
+
+  // Released over the other toy's slot: the area counts, and the toy's own slot fills.
+  pressOn("room01.objj1");
+  carryTo("room01.objj02");
+  EXPECT_EQ(frame("dragMc"), 1);
+  EXPECT_EQ(frame("room01.objj01"), 1);
+  EXPECT_EQ(frame("room01.objj02"), 3);
+  EXPECT_EQ(frame("arrowMc"), 1);
+
+  // The other one at the far edge of the area, clear of both slots.
+  pressOn("room01.objj2");
+  const rt::Point edge{area.x + 4, area.y + area.height / 2};
+  move(edge);
+  const rt::Rect hand = bounds("dragMc.hitmc");
+  ASSERT_TRUE(hand.intersects(bounds("arrowMc.hit")));
+  ASSERT_FALSE(hand.intersects(bounds("room01.objj01")));
+  ASSERT_FALSE(hand.intersects(bounds("room01.objj02")));
+  carryTo(edge);
+  EXPECT_EQ(frame("room01.objj02"), 1);
+  EXPECT_EQ(frame("dragMc"), 1);
+
+  // Both in: the chest's lid is the next hotspot.
+  advanceMs(500);
+  EXPECT_EQ(frame("arrowMc"), 17);
+  EXPECT_TRUE(clip("arrowMc.hit15").buttonMode());
+}
+
+// --- a tool dropped on two spots in turn ---
+
+struct DoubleDropCase {
+  const char* name;
+  int level;
+  const char* panelStep;
+  const char* icon;
+  int hand;
+  int firstHint;
+  const char* first;
+  const char* second;
+  const char* nextIcon;
+};
+void PrintTo(const DoubleDropCase& c, std::ostream* os) { *os << c.name; }
+
+
+class DoubleDropTest : public GameLevelTest, public ::testing::WithParamInterface<DoubleDropCase> {};
+
+TEST_P(DoubleDropTest, EachSpotTakesOnlyItsOwnDropAndTheToolComesBackInBetween) {
+  const DoubleDropCase& c = GetParam();
+  enterLevel(c.level);
+  step(c.panelStep);
+  advanceMs(800);
+  pressOn(c.icon);
+  ASSERT_EQ(frame("dragMc"), c.hand);
+  ASSERT_EQ(frame("arrowMc"), c.firstHint);
+
+  // The second spot does not take the first drop.
+  carryTo(c.second);
+  EXPECT_EQ(frame("dragMc"), c.hand);
+  EXPECT_EQ(frame(c.second), 1);
+  EXPECT_EQ(frame("arrowMc"), c.firstHint);
+
+  carryTo(c.first);
+  EXPECT_EQ(frame("dragMc"), 1);
+  EXPECT_TRUE(clip(c.first).isPlaying());
+  EXPECT_EQ(frame("arrowMc"), 1);
+  EXPECT_EQ(frame(c.icon), 3);
+
+  // The spray's cue puts the tool back into the hand, pointing at the second spot.
+  ASSERT_TRUE(advanceUntil([&] { return frame("dragMc") == c.hand; }, 2000));
+  EXPECT_EQ(frame("arrowMc"), c.firstHint + 1);
+  EXPECT_EQ(frame(c.first), 25);
+  EXPECT_FALSE(runtime.stage().systemPointerVisible());
+
+  // Nor does the first spot take the second.
+  carryTo(c.first);
+  EXPECT_EQ(frame("dragMc"), c.hand);
+  EXPECT_EQ(frame(c.icon), 3);
+
+  carryTo(c.second);
+  EXPECT_EQ(frame("dragMc"), 1);
+  EXPECT_EQ(frame(c.icon), 4);
+  EXPECT_TRUE(clip(c.second).isPlaying());
+  // Its cue brings the panel back with the tool that rubs both.
+  EXPECT_TRUE(advanceUntil([&] { return shows(c.nextIcon, 2); }, 3000));
+  EXPECT_EQ(frame(c.second), 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, DoubleDropTest,
+    ::testing::Values(
+        DoubleDropCase{"Level3Shampoo", 3, "Functt_09", "panel001.ic05", 46, 6, "clean008", "clean009", "panel001.ic06"},
+        DoubleDropCase{"Level4FoamGun", 4, "Functtc_03", "panel001.ic02", 53, 3, "clean002", "clean003", "panel001.ic03"},
+        DoubleDropCase{"Level4Hose", 4, "Functtc_011", "panel001.ic06", 57, 8, "clean006", "clean007", "panel001.ic07"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the two sprayed areas rubbed together from their rest on 25 ---
+
+struct SprayPairCase {
+  const char* name;
+  int level;
+  const char* dropPanel;
+  const char* dropIcon;
+  int dropHand;
+  const char* first;
+  const char* second;
+  const char* rubIcon;
+  int rubHand;
+};
+void PrintTo(const SprayPairCase& c, std::ostream* os) { *os << c.name; }
+
+
+class SprayPairTest : public GameLevelTest, public ::testing::WithParamInterface<SprayPairCase> {};
+
+TEST_P(SprayPairTest, The69FrameBarFillsAfter68MovesAndPutsBothOn60) {
+  const SprayPairCase& c = GetParam();
+  enterLevel(c.level);
+  step(c.dropPanel);
+  advanceMs(800);
+  pressOn(c.dropIcon);
+  carryTo(c.first);
+  ASSERT_TRUE(advanceUntil([&] { return frame("dragMc") == c.dropHand; }, 2000));
+  carryTo(c.second);
+  ASSERT_TRUE(advanceUntil([&] { return shows(c.rubIcon, 2); }, 3000));
+  ASSERT_EQ(frame(c.first), 25);
+  ASSERT_EQ(frame(c.second), 25);
+
+  click(c.rubIcon);
+  ASSERT_EQ(frame("dragMc"), c.rubHand);
+  ASSERT_EQ(frame("bar_mc"), 3);
+  moveTimes(centreOf("arrowMc.hitt1"), 34);
+  const rt::Point second = centreOf("arrowMc.hitt2");
+  moveTimes(second, 33);
+  EXPECT_EQ(frame(c.first), 59);
+  EXPECT_EQ(frame(c.second), 58);
+  EXPECT_EQ(innerBar().currentFrame(), 68);
+  EXPECT_EQ(frame("dragMc"), c.rubHand);
+
+  // The 68th move fills the bar with both areas one frame short: completion shows them clean.
+  move(second);
+  EXPECT_EQ(innerBar().currentFrame(), 69);
+  EXPECT_EQ(frame(c.first), 60);
+  EXPECT_EQ(frame(c.second), 60);
+  EXPECT_EQ(frame("dragMc"), 1);
+  EXPECT_EQ(frame("arrowMc"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SprayPairTest,
+    ::testing::Values(SprayPairCase{"Level3Head_Back", 3, "Functt_09", "panel001.ic05", 46, "clean008", "clean009",
+                                    "panel001.ic06", 47},
+                      SprayPairCase{"Level4Wheels", 4, "Functtc_03", "panel001.ic02", 53, "clean002", "clean003",
+                                    "panel001.ic03", 54},
+                      SprayPairCase{"Level4Bonnet_Boot", 4, "Functtc_011", "panel001.ic06", 57, "clean006", "clean007",
+                                    "panel001.ic07", 58}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- tools that start from a fresh bar ---
+
+struct FreshBarCase {
+  const char* name;
+  int level;
+  const char* priorPanel;  // the panel step of the tool before with a bar
+  const char* priorIcon;
+  std::vector<const char*> priorPlaces;
+  int priorOuter;
+  int priorTotal;
+  const char* panel;  // the panel step of the tool under test, when it does not follow at once
+  const char* icon;
+};
+void PrintTo(const FreshBarCase& c, std::ostream* os) { *os << c.name; }
+
+
+class FreshBarTest : public GameLevelTest, public ::testing::WithParamInterface<FreshBarCase> {};
+
+TEST_P(FreshBarTest, TheToolsBarStartsEmptyAfterTheFullBarOfTheToolBefore) {
+  const FreshBarCase& c = GetParam();
+  enterLevel(c.level);
+  step(c.priorPanel);
+  advanceMs(800);
+  click(c.priorIcon);
+  std::vector<rt::Point> places;
+  for (const char* p : c.priorPlaces) places.push_back(centreOf(p));
+  rubUntilDone(places);
+  ASSERT_EQ(frame("dragMc"), 1);
+  ASSERT_EQ(frame("bar_mc"), c.priorOuter);
+  ASSERT_EQ(innerBar().currentFrame(), c.priorTotal);
+
+  if (c.panel) {
+    advanceMs(800);
+    step(c.panel);
+  }
+  ASSERT_TRUE(advanceUntil([&] { return shows(c.icon, 2); }, 2000));
+  click(c.icon);
+  EXPECT_EQ(frame("bar_mc"), 2);
+  EXPECT_EQ(innerBar().currentFrame(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, FreshBarTest,
+    ::testing::Values(
+        // A new outer frame brings a new inner bar ...
+        FreshBarCase{"Level2Brush", 2, "Funct_011", "panel001.ic06", {"clean0010", "clean0011", "clean0012", "clean0013"},
+                     5, 137, "Funct_015", "panel001.ic08"},
+        FreshBarCase{"Level3BlueDryer", 3, "Functt_03", "panel001.ic02", {"clean003", "clean004", "clean005"}, 4, 103,
+                     nullptr, "panel001.ic03"},
+        // ... the same outer frame needs the reset of the pick.
+        FreshBarCase{"Level2Vacuum", 2, "Funct_015", "panel001.ic08", {"clean0014"}, 2, 35, nullptr, "panel001.ic09"},
+        FreshBarCase{"Level3Towel", 3, "Functt_05", "panel001.ic03", {"clean006"}, 2, 35, nullptr, "panel001.ic04"},
+        FreshBarCase{"Level4Squeegee", 4, "Functtc_07", "panel001.ic04", {"clean004"}, 2, 35, nullptr, "panel001.ic05"},
+        FreshBarCase{"Level4Buffer", 4, "Functtc_015", "panel001.ic08", {"clean008"}, 2, 35, "Functtc_020",
+                     "panel001.ic09"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- a finished level played again ---
+
+struct ReplayCase {
+  const char* name;
+  int level;
+  const char* firstTarget;  // what the first tool rubs
+  const char* finale;
+};
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ReplayTest : public GameLevelTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ReplayTest, AFinishedLevelPlaysAgainFromItsSetUpWithItsFlagKept) {
+  const ReplayCase& c = GetParam();
+  const std::string button = "level" + std::to_string(c.level) + "Mc";
+  enterLevel(c.level);
+  click("panel001.ic01");
+  moveTimes(centreOf(c.firstTarget), 5);
+  ASSERT_EQ(frame(c.firstTarget), 6);
+  // The rest of the level stands in for itself: its finale.
+  step(c.finale);
+  advanceMs(2400);
+  ASSERT_EQ(root->selectNo(c.level), 1);
+  click("donebtn");
+  if (root->currentLabel() == "endpage") {
+    click("setmenu01");
+    click("menubar.menubtn");
+  }
+  ASSERT_TRUE(advanceUntil([&] { return root->currentLabel() == "selectionpage"; }, 3000)) << root->currentLabel();
+  advanceMs(20);
+  EXPECT_EQ(frame(button), 3);
+
+  click(button);
+  ASSERT_EQ(root->currentLabel(), "level" + std::to_string(c.level));
+  EXPECT_EQ(root->selectNo(c.level), 1);
+  EXPECT_EQ(frame(c.firstTarget), 1);
+  EXPECT_EQ(frame("dragMc"), 1);
+  EXPECT_EQ(clip("panel001").x(), 1600);
+  EXPECT_EQ(clip("finalmodel01").currentLabel(), "end");
+  EXPECT_EQ(clip("finalmodel01").x(), 2000);
+  EXPECT_EQ(clip("donebtn").x(), 1600);
+  advanceMs(1500);
+  EXPECT_EQ(frame("panel001"), 1);
+  EXPECT_EQ(frame("panel001.ic01"), 2);
+  click("panel001.ic01");
+  EXPECT_EQ(innerBar().currentFrame(), 1);
+  EXPECT_EQ(root->selectNo(c.level), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ReplayTest,
+                         ::testing::Values(ReplayCase{"Level2", 2, "clean001", "Funct_030"},
+                                           ReplayCase{"Level3", 3, "item1.clean001", "Functt_025"},
+                                           ReplayCase{"Level4", 4, "clean001", "Functtc_022"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace gameplaytest
