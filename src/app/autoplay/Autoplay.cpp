@@ -26,10 +26,11 @@ double distance(rt::Point p, const rt::Rect& r) {
   return std::hypot(dx, dy);
 }
 
-bool sameRect(const rt::Rect& a, const rt::Rect& b) {
-  constexpr double kEps = 0.01;
-  return std::abs(a.x - b.x) < kEps && std::abs(a.y - b.y) < kEps && std::abs(a.width - b.width) < kEps &&
-         std::abs(a.height - b.height) < kEps;
+// A clip at rest may still pulse about its centre (pieces ready to take do); one that slides
+// in moves its centre.
+bool atRest(const rt::Rect& before, const rt::Rect& now) {
+  constexpr double kTolerance = 1.0;
+  return distance(centre(before), centre(now)) < kTolerance;
 }
 
 // Van der Corput sequence: spreads retries over a region without repeating a point.
@@ -62,7 +63,10 @@ std::vector<Region> ownBoundsCandidates(const Scene& s) {
     for (size_t i = 0; i < s.dirtyTargets.size(); ++i) {
       if (taken[i]) continue;
       double d = distance(arrow.origin, s.dirtyTargets[i].bounds);
-      if (best == s.dirtyTargets.size() || d < bestDistance) best = i, bestDistance = d;
+      if (best == s.dirtyTargets.size() || d < bestDistance) {
+        best = i;
+        bestDistance = d;
+      }
     }
     if (best < s.dirtyTargets.size()) {
       taken[best] = true;
@@ -130,13 +134,23 @@ void Autoplay::detach() {
 std::ostream& Autoplay::out() const { return options_.out ? *options_.out : std::cout; }
 std::ostream& Autoplay::err() const { return options_.err ? *options_.err : std::cerr; }
 
-void Autoplay::finish(int status, const std::string& failure) {
+void Autoplay::finish(int status, const std::string& failure, bool quit) {
   finished_ = true;
   status_ = status;
   failure_ = failure;
   pointer_.clear();
   if (!failure.empty()) err() << failure << std::endl;
-  if (options_.exitWhenDone) runtime_.app().exit();
+  if (quit && options_.exitWhenDone) runtime_.app().exit();
+}
+
+int Autoplay::end() {
+  // The application is on its way out already: no need to ask it to quit.
+  if (!finished_)
+    finish(1,
+           "autoplay: stopped on " + screenName(screen_) + " before the end page, while " +
+               (intent_.empty() ? std::string("starting") : intent_),
+           false);
+  return status_;
 }
 
 void Autoplay::tick(rt::Seconds dt) {
@@ -237,7 +251,8 @@ rt::Point Autoplay::aimInto(const Scene& scene, const Region& region, int attemp
   const rt::Rect& b = region.bounds;
   auto pointAt = [&](int k) {
     rt::Point p = centre(b);
-    if (k > 0) p = {b.x + b.width * (0.15 + 0.7 * radicalInverse(k, 2)), b.y + b.height * (0.15 + 0.7 * radicalInverse(k, 3))};
+    if (k > 0)
+      p = {b.x + b.width * (0.15 + 0.7 * radicalInverse(k, 2)), b.y + b.height * (0.15 + 0.7 * radicalInverse(k, 3))};
     return clampToStage({p.x - scene.hand.offset.x, p.y - scene.hand.offset.y});
   };
   rt::Point first = pointAt(attempt);
@@ -252,7 +267,7 @@ rt::Point Autoplay::aimInto(const Scene& scene, const Region& region, int attemp
 
 bool Autoplay::settled(const Pressable& p) const {
   auto it = lastBounds_.find(p.name);
-  return it != lastBounds_.end() && sameRect(it->second, p.bounds);
+  return it != lastBounds_.end() && atRest(it->second, p.bounds);
 }
 
 bool Autoplay::coolingDown(const Pressable& p) const {
@@ -288,9 +303,12 @@ void Autoplay::decide(const Scene& scene) {
   }
   if (!scene.hand.empty()) {
     if (pick_ && pick_->handFrame == 0) pick_->handFrame = scene.hand.frame;
-    if (scene.stroke) planStroke(scene);
-    else if (pick_ && isCarried(pick_->kind) && pick_->handFrame == scene.hand.frame) planCarry(scene);
-    else planTool(scene);
+    if (scene.stroke)
+      planStroke(scene);
+    else if (pick_ && isCarried(pick_->kind) && pick_->handFrame == scene.hand.frame)
+      planCarry(scene);
+    else
+      planTool(scene);
     return;
   }
   // A tool picked again later, even on the same hint frame, starts with a drop.
@@ -302,10 +320,14 @@ void Autoplay::decide(const Scene& scene) {
   }
   const Pressable* p = choose(scene);
   if (!p) {
-    if (scene.label == "startpage") waitFor("waiting for the play button");
-    else if (scene.label == "selectionpage") waitFor("waiting for an open level button");
-    else if (scene.level() > 0) waitFor("waiting for something to press (an icon, a piece, a hotspot or the done button)");
-    else waitFor("waiting on " + screenName(scene.label));
+    if (scene.label == "startpage")
+      waitFor("waiting for the play button");
+    else if (scene.label == "selectionpage")
+      waitFor("waiting for an open level button");
+    else if (scene.level() > 0)
+      waitFor("waiting for something to press (an icon, a piece, a hotspot or the done button)");
+    else
+      waitFor("waiting on " + screenName(scene.label));
     return;
   }
   if (!settled(*p)) {
@@ -344,7 +366,8 @@ void Autoplay::planTool(const Scene& scene) {
   const std::string tool = "the tool of hand frame " + std::to_string(scene.hand.frame);
   // Whether a tool is dropped or rubbed shows only in what it does: a release over the hint's
   // spot drops a drop tool and leaves a rub tool in the hand.
-  std::optional<Region> spot = !scene.hintAreas.empty() ? std::optional<Region>(scene.hintAreas.front()) : scene.hintHit;
+  std::optional<Region> spot =
+      !scene.hintAreas.empty() ? std::optional<Region>(scene.hintAreas.front()) : scene.hintHit;
   if (dropDue_ && spot) {
     dropDue_ = false;
     bool press = !pointer_.pressed();
@@ -361,8 +384,12 @@ void Autoplay::planTool(const Scene& scene) {
   std::string lastGood;
   if (rubMark_) {
     bool advanced = scene.bar.outer != rubMark_->outer || scene.bar.inner != rubMark_->inner;
-    if (advanced) lastGood = rubMark_->candidate, misses_[lastGood] = 0;
-    else if (++misses_[rubMark_->candidate] >= kMissesBeforeNextSpot) dead_.insert(rubMark_->candidate);
+    if (advanced) {
+      lastGood = rubMark_->candidate;
+      misses_[lastGood] = 0;
+    } else if (++misses_[rubMark_->candidate] >= kMissesBeforeNextSpot) {
+      dead_.insert(rubMark_->candidate);
+    }
     rubMark_.reset();
   }
   std::vector<Region> candidates = scene.hintAreas;
@@ -379,8 +406,10 @@ void Autoplay::planTool(const Scene& scene) {
   dead_.clear();
   misses_.clear();
   dropDue_ = true;
-  if (spot) planTool(scene);
-  else waitFor("rubbing with " + tool + ": no spot takes it");
+  if (spot)
+    planTool(scene);
+  else
+    waitFor("rubbing with " + tool + ": no spot takes it");
 }
 
 void Autoplay::planRub(const Scene& scene, const Region& region) {
@@ -425,7 +454,8 @@ void Autoplay::planStroke(const Scene& scene) {
   pointer_.push(Action::down());
   // The first move after the press must still be over the first mark.
   double d = distance(from, to);
-  rt::Point nudge = d > 0 ? rt::Point{from.x + (to.x - from.x) / d, from.y + (to.y - from.y) / d} : rt::Point{from.x + 1, from.y};
+  rt::Point nudge =
+      d > 0 ? rt::Point{from.x + (to.x - from.x) / d, from.y + (to.y - from.y) / d} : rt::Point{from.x + 1, from.y};
   pointer_.push(Action::move(nudge, options_.pace.rubStep));
   int events = std::max(6, int(d / 15));
   pointer_.push(Action::move(to, travelTime(options_.pace, d), events));

@@ -19,12 +19,12 @@ namespace autoplay {
 
 struct Options {
   Pace pace = Pace::instant();
-  rt::Seconds stuckAfter{60};   // of game time without progress
-  rt::Seconds endSettle{3};     // on the end page before finishing
+  rt::Seconds stuckAfter{60};  // of game time without progress
+  rt::Seconds endSettle{3};    // on the end page before finishing
   rt::Seconds giveUpAfter{1800};
-  bool exitWhenDone = false;    // ask the application to quit when finished (the window)
-  std::ostream* out = nullptr;  // one line per screen reached; null: stdout
-  std::ostream* err = nullptr;  // why it stopped, when stuck; null: stderr
+  bool exitWhenDone = false;        // ask the application to quit when finished (the window)
+  std::ostream* out = nullptr;      // one line per screen reached; null: stdout
+  std::ostream* err = nullptr;      // why it stopped, when stuck; null: stderr
   std::ostream* narrate = nullptr;  // each new intent with its game time; null: none
 
   static Options window();
@@ -45,8 +45,11 @@ class Autoplay {
   void tick(rt::Seconds dt);
 
   bool finished() const { return finished_; }
-  // 0 once the end page has settled; 1 when stuck, given up or stopped early.
+  // 0 once the end page has settled; 1 when stuck, given up or not finished.
   int status() const { return finished_ ? status_ : 1; }
+  // The exit status; a run that has not finished (the window was closed, the game quit) ends
+  // here, saying where it stopped.
+  int end();
   const std::string& failure() const { return failure_; }
   // What the bot is doing now, in words (the stuck message quotes it).
   const std::string& intent() const { return intent_; }
@@ -80,7 +83,7 @@ class Autoplay {
   rt::Point aimInto(const Scene& scene, const Region& region, int attempt, bool press) const;
   rt::Point clampToStage(rt::Point p) const;
   void moveTo(rt::Point p);
-  void finish(int status, const std::string& failure);
+  void finish(int status, const std::string& failure, bool quit = true);
   std::ostream& out() const;
   std::ostream& err() const;
 
@@ -90,7 +93,7 @@ class Autoplay {
   Pointer pointer_;
   ProgressWatch watch_;
   std::shared_ptr<Ticker> ticker_;
-  uint64_t tickerId_ = 0;
+  rt::TaskId tickerId_ = 0;
 
   bool started_ = false;
   rt::Micros startedAt_{0};

@@ -31,9 +31,9 @@ struct Pace {
 struct Action {
   enum class Kind { Move, Down, Up, Wait };
   Kind kind = Kind::Wait;
-  rt::Point to;            // Move; Down and Up happen where the pointer is
-  rt::Seconds duration{0}; // Move, Wait
-  int events = 1;          // Move that takes no time: pointer events along the way
+  rt::Point to;             // Move; Down and Up happen where the pointer is
+  rt::Seconds duration{0};  // Move, Wait
+  int events = 1;           // Move that takes no time: pointer events along the way
   // Down: the press is meant for this object; it is re-aimed if the object moved, and the rest
   // of the plan is dropped if the object is gone or no longer under any point.
   std::weak_ptr<const rt::DisplayObject> onto;
@@ -48,14 +48,17 @@ struct Action {
 // The bot's pointer: a queue of actions played against the stage over game time.
 class Pointer {
  public:
-  explicit Pointer(rt::Stage& stage) : stage_(stage) {}
+  explicit Pointer(rt::Stage& stage) : stage_(stage), at_(stage.pointer()) {}
 
   void push(Action a) { queue_.push_back(std::move(a)); }
-  void clear() { queue_.clear(); progress_ = rt::Seconds(0); }
+  void clear() {
+    queue_.clear();
+    progress_ = rt::Seconds(0);
+  }
   bool idle() const { return queue_.empty(); }
   bool pressed() const { return pressed_; }
   rt::Point position() const { return at_; }
-  // Moves taken by this pointer (pointer events of any kind).
+  // Pointer events sent so far.
   long events() const { return events_; }
 
   // Plays actions for up to `budget` of game time; returns what is left of it (zero when an

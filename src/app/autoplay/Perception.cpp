@@ -40,7 +40,9 @@ bool strokeSpotName(std::string_view n) { return numbered(n, "dust02", 1); }
 bool rubTargetName(std::string_view n) { return n.size() > 5 && n.substr(0, 5) == "clean" && allDigitsAfter(n, 5); }
 bool arrowName(std::string_view n) { return n.size() > 1 && n[0] == 'a' && allDigitsAfter(n, 1); }
 
-Region region(std::string name, const rt::DisplayObject& o) { return {std::move(name), o.getBounds(), o.localToGlobal({0, 0})}; }
+Region region(std::string name, const rt::DisplayObject& o) {
+  return {std::move(name), o.getBounds(), o.localToGlobal({0, 0})};
+}
 
 bool takesPresses(const rt::Clip& c) { return c.buttonMode() && c.mouseEnabled() && c.visibleOnScreen(); }
 
@@ -172,8 +174,7 @@ Scene look(rt::Stage& stage, const rt::Clip& root) {
     }
     for (const auto& child : hint->children()) {
       const std::string& n = child->name();
-      if (arrowName(n) && child->visible())
-        s.arrows.push_back(region("arrowMc." + n, *child));
+      if (arrowName(n) && child->visible()) s.arrows.push_back(region("arrowMc." + n, *child));
       if (numbered(n, "hit1", 1))
         if (auto* spot = dynamic_cast<const rt::Clip*>(child.get()); spot && takesPresses(*spot))
           walker.add(Pressable::Kind::Hotspot, "arrowMc." + n, *spot);
@@ -201,7 +202,8 @@ Scene look(rt::Stage& stage, const rt::Clip& root) {
   }
   if (auto* loose = root.clip("ic001"); loose && takesPresses(*loose))
     walker.add(Pressable::Kind::LooseIcon, "ic001", *loose);
-  if (auto* done = root.clip("donebtn"); done && takesPresses(*done)) walker.add(Pressable::Kind::Done, "donebtn", *done);
+  if (auto* done = root.clip("donebtn"); done && takesPresses(*done))
+    walker.add(Pressable::Kind::Done, "donebtn", *done);
 
   if (auto* screen = root.clip("playscreen"))
     if (auto* play = screen->clip("playBut"); play && takesPresses(*play))

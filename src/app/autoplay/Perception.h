@@ -61,8 +61,8 @@ struct Scene {
   std::vector<Region> hintAreas;  // visible `hitt1`..`hitt4`, in order
   std::vector<Region> arrows;     // visible arrows of the hint
   Bar bar;
-  std::vector<int> iconFrames;  // ic01..ic09 of panel001, 0 where missing
-  std::vector<Pressable> pressables;  // sorted by kind, then tree order
+  std::vector<int> iconFrames;           // ic01..ic09 of panel001, 0 where missing
+  std::vector<Pressable> pressables;     // sorted by kind, then tree order
   std::vector<Region> highlightedSlots;  // slots on frame 2: where the carried piece goes
   std::vector<Region> dirtyTargets;      // rub targets not on their last frame
   std::optional<Stroke> stroke;          // a stroke spot showing its marks
