@@ -94,6 +94,7 @@ void Level::stopFun() {
 // --- set-up and steps ---
 
 void Level::setUp() {
+  groupsPassed_.clear();
   root_.stop();
   root_.findClip("maskanim").gotoAndPlay(2);
   root_.sounds().bg2soundChannel();
@@ -204,7 +205,7 @@ bool Level::apply(const Op& op) {
                                 : clip(p.slot).currentFrame() == kSlotInPlace;
               if (!placed) return false;
             }
-            return true;
+            return groupsPassed_.insert(r.group).second;
           },
           [&](const op::IfAllOnFrame& c) {
             bool all = true;

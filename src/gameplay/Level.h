@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,9 @@ class Level : public std::enable_shared_from_this<Level> {
   game::GameRoot& root_;
   Script script_;
   std::map<std::string, size_t, std::less<>> stepIndex_;
+  // Carry groups whose check has passed in this visit. Every release schedules a check, so a
+  // group finished quickly would otherwise run its next step once per release.
+  std::set<int> groupsPassed_;
 };
 
 }  // namespace gameplay

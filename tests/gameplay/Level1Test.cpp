@@ -255,3 +255,32 @@ TEST_F(Level1Test, TheMenuBarHidesTheHeldToolAndGivesItBack) {
 
 }  // namespace
 }  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+class QuickGroupTest : public Level1Test {};
+
+// Every release schedules the group check; a group finished faster than the check's delay must
+// still run its next step once, or the toys would be offered again after one was placed.
+TEST_F(QuickGroupTest, AGroupFinishedWithinTheCheckDelayRunsItsNextStepOnce) {
+  ASSERT_NO_FATAL_FAILURE(enterLevel1());
+  root->cueCall(*root, "Func_018", 0ms);
+  advanceMs(1500);  // the bin is in and the dirt ready
+  const int panelsBefore = playCount("panel");
+  for (const char* piece : {"dust011", "dust012", "dust013"}) {
+    pressOn(centreOf(piece));
+    carryTo(centreOf("arrowMc.hit"));  // 400 ms a piece: each check falls after the next release
+    ASSERT_EQ(frame(piece), 4) << piece;
+  }
+  advanceMs(2000);
+  EXPECT_EQ(playCount("panel") - panelsBefore, 1) << "the bin goes out once";
+  ASSERT_EQ(frame("item.toy011"), 2);
+  drag("item.toy011", "item.toy01");
+  ASSERT_EQ(frame("item.toy01"), 1);
+  advanceMs(2000);
+  EXPECT_EQ(frame("item.toy011"), 3) << "a placed toy is not offered again";
+}
+
+}  // namespace
+}  // namespace gameplaytest
