@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/LibraryCheck.h"
+#include "app/autoplay/Autoplay.h"
 
 #include <filesystem>
 #include <fstream>
@@ -96,8 +97,8 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime) {
 }  // namespace
 
 int run(const AppOptions& o, const std::string& programPath) {
-  if (o.headless && o.script.empty()) {
-    std::cerr << "sudsy: --headless needs --script FILE\n";
+  if (o.headless && o.script.empty() && !o.autoplay) {
+    std::cerr << "sudsy: --headless needs --script FILE or --autoplay\n";
     return 2;
   }
   const fs::path assets = o.assetsDir.empty() ? defaultAssets(programPath) : fs::path(o.assetsDir);
@@ -120,7 +121,8 @@ int run(const AppOptions& o, const std::string& programPath) {
     backend::HeadlessHost host(runtime, metrics);
     host.window().describeScreen(runtime.device());
     auto root = startGame(runtime);
-    status = runScript(runtime, *root, host, o.script);
+    if (o.autoplay) status = autoplay::runHeadless(runtime, *root, autoplay::Options::headless());
+    else status = runScript(runtime, *root, host, o.script);
   } else {
     backend::WindowOptions window;
     window.width = o.windowWidth;
@@ -128,8 +130,16 @@ int run(const AppOptions& o, const std::string& programPath) {
     backend::Host host(runtime, metrics, window);
     host.window().describeScreen(runtime.device());
     auto root = startGame(runtime);
-    if (!o.script.empty()) status = runScript(runtime, *root, host, o.script);
-    else host.run();
+    if (o.autoplay) {
+      autoplay::Autoplay bot(runtime, *root, autoplay::Options::window());
+      bot.attach();
+      host.run();
+      status = bot.end();
+    } else if (!o.script.empty()) {
+      status = runScript(runtime, *root, host, o.script);
+    } else {
+      host.run();
+    }
   }
   rt::TextField::setMetrics(nullptr);
   return status;

@@ -39,6 +39,8 @@ std::string usage() {
   return "Usage: sudsy [options]\n"
          "  --headless            no window or audio device; virtual clock, as fast as it can\n"
          "  --script FILE         run a QA script, then exit (status 1 when it fails)\n"
+         "  --autoplay            a bot plays from the start page to the end page, then exits\n"
+         "                        (status 1 when it gets stuck)\n"
          "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
          "  --window WxH          a window of W x H pixels instead of full screen\n"
          "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
@@ -66,6 +68,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     const std::string& a = args[i];
     std::string size;
     if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--script") valueOf(i, o.script);

@@ -19,6 +19,7 @@ struct AppOptions {
   std::string assetsDir;
   int windowWidth = 0;    // 0: full screen
   int windowHeight = 0;
+  bool autoplay = false;  // a bot plays the game to the end page
   bool help = false;
   bool version = false;
 };

@@ -15,12 +15,13 @@ ParseResult parse(std::vector<std::string> args, std::map<std::string, std::stri
 }
 
 TEST(AppOptions, ReadsEveryOption) {
-  auto r = parse({"--headless", "--script", "qa/a.qa", "--trace", "-", "--data-dir", "/d", "--documents-dir", "/docs",
+  auto r = parse({"--headless", "--autoplay", "--script", "qa/a.qa", "--trace", "-", "--data-dir", "/d", "--documents-dir", "/docs",
                   "--home-dir", "/h", "--lang", "de-DE", "--platform", "android", "--assets", "/a", "--window",
                   "800x480"});
   ASSERT_EQ(r.error, "");
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.script, "qa/a.qa");
   EXPECT_EQ(o.trace, "-");
   EXPECT_EQ(o.dataDir, "/d");
