@@ -109,14 +109,14 @@ void GameSound::bg1soundChannel() { playMusic(bg1sound); }
 void GameSound::bg2soundChannel() { playMusic(bg2sound); }
 
 void GameSound::effect(std::string_view function) {
-  const EffectSpec* spec = findEffect(function);
-  if (!spec) return;
-  auto sound = effectSounds.find(spec->field);
+  const EffectSpec* entry = findEffect(function);
+  if (!entry) return;
+  auto sound = effectSounds.find(entry->field);
   if (sound == effectSounds.end()) return;  // before the first start page no sound exists
   if (!effectsOn()) return;
   // A new playback replaces the field's old one without stopping it.
-  rt::ChannelId id = out().play(sound->second, spec->loop ? kLoopCount : 1, 1.0);
-  switch (spec->channel) {
+  rt::ChannelId id = out().play(sound->second, entry->loop ? kLoopCount : 1, 1.0);
+  switch (entry->channel) {
     case Channel::Btn: btnsoundChannel = id; break;
     case Channel::Tea: teasoundChannel = id; break;
     case Channel::Time: timesoundChannel = id; break;

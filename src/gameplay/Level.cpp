@@ -232,19 +232,19 @@ bool Level::apply(const Op& op) {
             return true;
           },
           [&](const op::Finale& f) {
-            const FinaleSpec& spec = script_.finale;
+            const FinaleSpec& finale = script_.finale;
             rt::Clip& picture = clip("finalmodel01");
             if (f.part == 1) {
-              picture.gotoAndStop(spec.level);
-              picture.find(spec.dream).setVisible(false);
+              picture.gotoAndStop(finale.level);
+              picture.find(finale.dream).setVisible(false);
               sounds.panelsound();
-              rt::tween(juggler, picture, rt::Prop::X, spec.x, kSlide, rt::ease::strongOut);
+              rt::tween(juggler, picture, rt::Prop::X, finale.x, kSlide, rt::ease::strongOut);
             } else if (f.part == 2) {
               sounds.dressupsound();
-              rt::zoomIn(juggler, picture.find(spec.dream), kSlide, rt::ease::strongOut);
+              rt::zoomIn(juggler, picture.find(finale.dream), kSlide, rt::ease::strongOut);
             } else {
               sounds.panelsound();
-              root_.selectNo(spec.level) = 1;
+              root_.selectNo(finale.level) = 1;
               sounds.pointsound();
               rt::tween(juggler, root_.find("donebtn"), rt::Prop::X, kDoneShownX, kSlide, rt::ease::strongOut);
             }

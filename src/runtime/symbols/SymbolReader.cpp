@@ -663,37 +663,37 @@ class Reader {
     }
   }
 
-  bool readText(const json& v, const std::string& path, const Ctx& c, TextFieldSpec& spec) {
+  bool readText(const json& v, const std::string& path, const Ctx& c, TextFieldSpec& field) {
     if (!v.is_object()) {
       problem(c, "must be an object, not " + shown(v));
       return false;
     }
     checkKeys(v, path, c, kTextKeys);
     size_t before = problems_.size();
-    readNumber(v, "width", c, spec.width);
-    readNumber(v, "height", c, spec.height);
-    if (spec.width < 0 || spec.height < 0) problem(c, "\"width\" and \"height\" must not be negative");
-    if (readNumber(v, "size", c, spec.format.size) && spec.format.size <= 0) problem(c, "\"size\" must be positive");
-    readBool(v, "bold", c, spec.format.bold);
+    readNumber(v, "width", c, field.width);
+    readNumber(v, "height", c, field.height);
+    if (field.width < 0 || field.height < 0) problem(c, "\"width\" and \"height\" must not be negative");
+    if (readNumber(v, "size", c, field.format.size) && field.format.size <= 0) problem(c, "\"size\" must be positive");
+    readBool(v, "bold", c, field.format.bold);
     if (auto col = v.find("color"); col != v.end()) {
       auto parsed = col->is_string() ? parseColor(col->get_ref<const std::string&>()) : std::nullopt;
       if (!parsed || col->get_ref<const std::string&>().size() != 7)
         problem(c, "\"color\" must be \"#rrggbb\", not " + shown(*col));
       else
-        spec.format.color = (uint32_t{parsed->r} << 16) | (uint32_t{parsed->g} << 8) | parsed->b;
+        field.format.color = (uint32_t{parsed->r} << 16) | (uint32_t{parsed->g} << 8) | parsed->b;
     }
     std::string align;
     if (readString(v, "align", c, align)) {
-      if (align == "left") spec.format.align = TextAlign::Left;
-      else if (align == "center") spec.format.align = TextAlign::Center;
-      else if (align == "right") spec.format.align = TextAlign::Right;
+      if (align == "left") field.format.align = TextAlign::Left;
+      else if (align == "center") field.format.align = TextAlign::Center;
+      else if (align == "right") field.format.align = TextAlign::Right;
       else problem(c, "\"align\" must be \"left\", \"center\" or \"right\", not \"" + align + "\"");
     }
-    readString(v, "font", c, spec.format.font, false);
-    readString(v, "text", c, spec.text);
-    readBool(v, "wrap", c, spec.wordWrap);
-    readBool(v, "multiline", c, spec.multiline);
-    readNumber(v, "leading", c, spec.format.leading);
+    readString(v, "font", c, field.format.font, false);
+    readString(v, "text", c, field.text);
+    readBool(v, "wrap", c, field.wordWrap);
+    readBool(v, "multiline", c, field.multiline);
+    readNumber(v, "leading", c, field.format.leading);
     return problems_.size() == before;
   }
 
