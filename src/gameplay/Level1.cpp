@@ -3,20 +3,16 @@
 #include <string>
 
 #include "game/GameRoot.h"
+#include "gameplay/ScriptParts.h"
 
 namespace gameplay::level1 {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace parts;
 
 // The three stroke spots with, by position, their arrow and drop area on hint frame 2.
 constexpr const char* kSpots[] = {"dust021", "dust022", "dust023"};
-
-Step panelStep(std::string name, int frame, std::string iconStep) {
-  return {std::move(name), {op::Panel{frame}, op::Then{{std::move(iconStep), 800ms}}}};
-}
-
-Step iconStep(std::string name, std::string icon) { return {std::move(name), {op::MakeAvailable{{std::move(icon)}}}}; }
 
 }  // namespace
 

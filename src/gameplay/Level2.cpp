@@ -3,24 +3,13 @@
 #include <string>
 
 #include "gameplay/ArtExpectations.h"
+#include "gameplay/ScriptParts.h"
 
 namespace gameplay::level2 {
 namespace {
 
 using namespace std::chrono_literals;
-
-Step panelStep(std::string name, int frame, std::string iconStep) {
-  return {std::move(name), {op::Panel{frame}, op::Then{{std::move(iconStep), 800ms}}}};
-}
-
-Step iconStep(std::string name, std::string icon) { return {std::move(name), {op::MakeAvailable{{std::move(icon)}}}}; }
-
-// A hotspot of the hint is armed: the hint shows its frame and the hotspot takes one press.
-Step armStep(std::string name, std::vector<Op> before, int hintFrame, std::string hotspot) {
-  before.push_back(op::Hint{hintFrame});
-  before.push_back(op::ArmHotspot{std::move(hotspot)});
-  return {std::move(name), std::move(before)};
-}
+using namespace parts;
 
 Tap doorTap(std::string hotspot, std::string door, int frame, Next next) {
   return {.target = "arrowMc." + std::move(hotspot),

@@ -3,30 +3,13 @@
 #include <string>
 
 #include "gameplay/ArtExpectations.h"
+#include "gameplay/ScriptParts.h"
 
 namespace gameplay::level4 {
 namespace {
 
 using namespace std::chrono_literals;
-
-Step panelStep(std::string name, int frame, std::string iconStep) {
-  return {std::move(name), {op::Panel{frame}, op::Then{{std::move(iconStep), 800ms}}}};
-}
-
-Step iconStep(std::string name, std::string icon) { return {std::move(name), {op::MakeAvailable{{std::move(icon)}}}}; }
-
-Step armStep(std::string name, int hintFrame, std::string hotspot) {
-  return {std::move(name), {op::Hint{hintFrame}, op::ArmHotspot{std::move(hotspot)}}};
-}
-
-Tap taskTap(std::string hotspot, std::string task, Next next) {
-  return {.target = "arrowMc." + std::move(hotspot),
-          .sound = "rollsound1",
-          .clip = std::move(task),
-          .frame = 2,
-          .pointsound = true,
-          .next = std::move(next)};
-}
+using namespace parts;
 
 // A tool released on two spots in turn: the first spray's cue hands it back, the second's
 // brings the panel again.
