@@ -5,7 +5,10 @@ namespace rt {
 Timer::Timer(Juggler& juggler, Millis delay, int repeatCount)
     : juggler_(juggler), delay_(delay), repeatCount_(repeatCount) {}
 
-Timer::~Timer() { stop(); }
+Timer::~Timer() {
+  *alive_ = false;
+  stop();
+}
 
 void Timer::start() {
   if (running()) return;
@@ -33,8 +36,10 @@ void Timer::setDelay(Millis d) {
 void Timer::tick() {
   ++count_;
   TaskId task = task_;
+  std::shared_ptr<bool> alive = alive_;
   TimerEvent e(std::string(TimerEvent::TIMER));
   dispatchEvent(e);
+  if (!*alive) return;
   // Checked after the tick's listeners: they may raise the count (even on the last tick), or
   // stop or restart the timer, which then does not complete.
   if (task_ != task || repeatCount_ <= 0 || count_ < repeatCount_) return;

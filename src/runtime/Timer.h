@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "runtime/EventDispatcher.h"
 #include "runtime/Juggler.h"
 
@@ -31,6 +33,8 @@ class Timer : public EventDispatcher {
   int repeatCount_;
   int count_ = 0;
   TaskId task_ = 0;
+  // Cleared by the destructor, so a tick whose listener destroyed the timer stops at once.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace rt

@@ -252,6 +252,20 @@ TEST_F(TimerTest, ResetAndStartCountsAfresh) {
   EXPECT_EQ(log, "t1@100000 t2@200000 t1@350000 t2@450000 t3@550000 done@550000 ");
 }
 
+TEST(TimerLifetime, AListenerMayDestroyItsTimerOnTheLastTick) {
+  Runtime runtime({}, {});
+  auto timer = std::make_unique<Timer>(runtime.juggler(), Millis(100), 1);
+  int ticks = 0;
+  timer->addEventListener(TimerEvent::TIMER, "drop", [&](Event&) {
+    ++ticks;
+    timer.reset();  // the tick must not touch the timer afterwards
+  });
+  timer->start();
+  runtime.advance(Micros(500'000));
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(runtime.juggler().pendingCount(), 0u);
+}
+
 // --- Application keys ---
 
 TEST(ApplicationKeys, BackLeavesUnlessAListenerPreventsIt) {
