@@ -9,12 +9,12 @@ void addCueClip(rt::SymbolLibrary& library) {
   auto t = std::make_shared<rt::Timeline>();
   t->className = "CueClip";
   t->totalFrames = 6;
-  t->cues[1].push_back({rt::Cue::Kind::Stop});
-  t->cues[2].push_back({rt::Cue::Kind::Sound, "panelsound"});
-  t->cues[3].push_back({rt::Cue::Kind::Call, "Func_016", 0, rt::Millis(800)});
-  t->cues[4].push_back({rt::Cue::Kind::Call, "Func_now"});
-  t->cues[5].push_back({rt::Cue::Kind::Sound, "nosuchsound"});
-  t->cues[6].push_back({rt::Cue::Kind::Call, "Func_nobody"});
+  t->cues[1].push_back({.kind = rt::Cue::Kind::Stop});
+  t->cues[2].push_back({.kind = rt::Cue::Kind::Sound, .name = "panelsound"});
+  t->cues[3].push_back({.kind = rt::Cue::Kind::Call, .name = "Func_016", .delay = rt::Millis(800)});
+  t->cues[4].push_back({.kind = rt::Cue::Kind::Call, .name = "Func_now"});
+  t->cues[5].push_back({.kind = rt::Cue::Kind::Sound, .name = "nosuchsound"});
+  t->cues[6].push_back({.kind = rt::Cue::Kind::Call, .name = "Func_nobody"});
   library.add(t);
 }
 

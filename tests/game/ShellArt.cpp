@@ -56,7 +56,7 @@ void text(Timeline& t, const std::string& name, int first = 1, int last = 0) {
   t.children.push_back(std::move(c));
 }
 
-void stopOn(Timeline& t, int frame) { t.cues[frame].push_back(Cue{Cue::Kind::Stop}); }
+void stopOn(Timeline& t, int frame) { t.cues[frame].push_back(Cue{.kind = Cue::Kind::Stop}); }
 
 std::shared_ptr<Timeline> boxSymbol(const std::string& name, int frames = 1) {
   auto t = symbol(name, frames);

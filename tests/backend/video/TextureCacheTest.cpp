@@ -159,8 +159,9 @@ TEST(ScaleBuckets, QuarterStepsRoundedUp) {
   } cases[] = {{1, 0}, {1.0001, 1}, {1.18, 1}, {1.189, 1}, {1.19, 2}, {1.5, 3}, {2, 4}, {0.5, -4}, {0.45, -4}, {0.0, -24}, {1e6, 12}};
   for (const auto& c : cases) {
     EXPECT_EQ(TextureCache::bucketFor(c.scale), c.bucket) << c.scale;
-    if (c.bucket > TextureCache::kMinBucket && c.bucket < TextureCache::kMaxBucket)
+    if (c.bucket > TextureCache::kMinBucket && c.bucket < TextureCache::kMaxBucket) {
       EXPECT_GE(TextureCache::bucketScale(c.bucket), c.scale) << "a texture is never magnified";
+    }
   }
 }
 
@@ -172,7 +173,7 @@ TEST_F(TextureCacheTest, ATextureThatCannotBeMadeIsTracedOnceAndSkipped) {
   int tooLong = std::max(info.max_texture_width, info.max_texture_height) + 100;
   // A cache that believes in larger textures than the renderer has.
   TextureCache cache(host->window().sdlRenderer(), test::sharedMetrics(), renderer().premultiplied(), 1 << 20);
-  auto holder = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{"Ribbon"}));
+  auto holder = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{.className = "Ribbon"}));
   auto shape = std::make_shared<rt::Shape>(box({9, 9, 9, 255}, tooLong, 2));
   shape->setName("band");
   holder->addChild(shape);
@@ -188,7 +189,7 @@ TEST_F(TextureCacheTest, ATextureThatCannotBeMadeIsTracedOnceAndSkipped) {
 
 // Bad text: glyphs the fonts lack are traced once per field and language, and drawn anyway.
 TEST_F(TextureCacheTest, MissingGlyphsAreTracedOnceWithTheFieldsName) {
-  auto holder = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{"Sign"}));
+  auto holder = std::make_shared<rt::Clip>(std::make_shared<rt::Timeline>(rt::Timeline{.className = "Sign"}));
   stage().addChild(holder);
   auto odd = textField("caption", "x\U000F0001y");
   holder->addChild(odd);

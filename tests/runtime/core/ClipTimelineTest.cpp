@@ -95,8 +95,8 @@ TEST_F(FrameScriptTest, ScriptGoingToItsOwnFrameLetsTheOthersRun) {
 TEST_F(FrameScriptTest, CueThatJumpsSkipsTheFramesScripts) {
   auto tl = makeTimeline("Cued", 5);
   tl->labels = {{"end", 5}};
-  tl->cues[2] = {Cue{Cue::Kind::GotoAndStop, "end"}};
-  tl->cues[4] = {Cue{Cue::Kind::Stop}};
+  tl->cues[2] = {Cue{.kind = Cue::Kind::GotoAndStop, .name = "end"}};
+  tl->cues[4] = {Cue{.kind = Cue::Kind::Stop}};
   auto cued = std::make_shared<Clip>(tl);
   runtime.stage().addChild(cued);
   cued->addFrameScript(2, [&] { log += "2"; });
