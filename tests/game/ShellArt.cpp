@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/VectorArt.h"
+#include "support/TimelineBuilders.h"
 
 namespace shelltest {
 namespace {
@@ -12,36 +13,16 @@ using rt::Cue;
 using rt::Timeline;
 using rt::TimelineChild;
 
-std::shared_ptr<Timeline> symbol(const std::string& name, int frames = 1) {
-  auto t = std::make_shared<Timeline>();
-  t->className = name;
-  t->totalFrames = frames;
-  return t;
-}
+using testsupport::stopOn;
+using testsupport::symbol;
 
 void box(Timeline& t, double w = 100, double h = 60, int first = 1, int last = 0) {
-  TimelineChild c;
-  c.kind = TimelineChild::Kind::Shape;
-  c.art = rt::VectorArt::filledRect({0, 0, w, h}, {40, 160, 220, 255});
-  c.firstFrame = first;
-  c.lastFrame = last ? last : t.totalFrames;
-  c.keys = {{c.firstFrame, {}}};
-  t.children.push_back(std::move(c));
+  testsupport::shapeChild(t, {0, 0, w, h}, {40, 160, 220, 255}, first, last);
 }
 
 void child(Timeline& t, const std::string& name, const std::string& cls, double x, double y, int first = 1,
            int last = 0) {
-  TimelineChild c;
-  c.kind = TimelineChild::Kind::Clip;
-  c.name = name;
-  c.className = cls;
-  c.firstFrame = first;
-  c.lastFrame = last ? last : first;
-  rt::Placement p;
-  p.x = x;
-  p.y = y;
-  c.keys = {{first, p}};
-  t.children.push_back(std::move(c));
+  testsupport::clipChild(t, name, cls, x, y, first, last);
 }
 
 void text(Timeline& t, const std::string& name, int first = 1, int last = 0) {
@@ -55,8 +36,6 @@ void text(Timeline& t, const std::string& name, int first = 1, int last = 0) {
   c.keys = {{first, {}}};
   t.children.push_back(std::move(c));
 }
-
-void stopOn(Timeline& t, int frame) { t.cues[frame].push_back(Cue{.kind = Cue::Kind::Stop}); }
 
 std::shared_ptr<Timeline> boxSymbol(const std::string& name, int frames = 1) {
   auto t = symbol(name, frames);

@@ -3,6 +3,7 @@
 #include "ShellArt.h"
 #include "game/Game.h"
 #include "runtime/VectorArt.h"
+#include "support/TimelineBuilders.h"
 
 namespace gameplaytest {
 namespace {
@@ -11,42 +12,19 @@ using rt::Cue;
 using rt::Timeline;
 using rt::TimelineChild;
 
-std::shared_ptr<Timeline> symbol(const std::string& name, int frames) {
-  auto t = std::make_shared<Timeline>();
-  t->className = name;
-  t->totalFrames = frames;
-  return t;
-}
+using testsupport::stopOn;
+using testsupport::symbol;
 
 void box(Timeline& t, double size, int first = 1, int last = 0, const std::string& name = "") {
-  TimelineChild c;
-  c.kind = TimelineChild::Kind::Shape;
-  c.name = name;
-  c.art = rt::VectorArt::filledRect({-size / 2, -size / 2, size, size}, {200, 120, 60, 255});
-  c.firstFrame = first;
-  c.lastFrame = last ? last : t.totalFrames;
-  c.keys = {{c.firstFrame, {}}};
-  t.children.push_back(std::move(c));
+  testsupport::shapeChild(t, {-size / 2, -size / 2, size, size}, {200, 120, 60, 255}, first, last, name);
 }
 
 TimelineChild& child(Timeline& t, const std::string& name, const std::string& cls, double x, double y, int first = 1,
                      int last = 0) {
-  TimelineChild c;
-  c.kind = TimelineChild::Kind::Clip;
-  c.name = name;
-  c.className = cls;
-  c.firstFrame = first;
-  c.lastFrame = last ? last : first;
-  rt::Placement p;
-  p.x = x;
-  p.y = y;
-  c.keys = {{first, p}};
-  t.children.push_back(std::move(c));
-  return t.children.back();
+  return testsupport::clipChild(t, name, cls, x, y, first, last);
 }
 
 void cue(Timeline& t, int frame, Cue c) { t.cues[frame].push_back(std::move(c)); }
-void stopOn(Timeline& t, int frame) { cue(t, frame, Cue{Cue::Kind::Stop, "", 0, rt::Millis(0)}); }
 
 std::shared_ptr<Timeline> boxes(const std::string& name, int frames, double size) {
   auto t = symbol(name, frames);
