@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "localization/core/LanguageTags.h"
+#include "localization/core/Unicode.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/TextField.h"
 
@@ -29,14 +31,7 @@ std::shared_ptr<LanguagePicker> Localization::mcComboBox() {
   return _mcComboBox;
 }
 
-std::string Localization::contentLanguage(std::string_view iconLabel) {
-  static const std::pair<std::string_view, std::string_view> kRegional[] = {
-      {"en_us", "en-US"}, {"en_uk", "en-GB"}, {"es_ar", "es-AR"},
-      {"es_mx", "es-MX"}, {"br", "pt-BR"},    {"zh", "zh-CN"}};
-  for (auto [label, tag] : kRegional)
-    if (label == iconLabel) return std::string(tag);
-  return std::string(iconLabel);
-}
+std::string Localization::contentLanguage(std::string_view iconLabel) { return core::contentTag(iconLabel); }
 
 std::unique_ptr<core::Language> Localization::newLanguage(std::string strFile, std::string iconLabel,
                                                           std::string shortCode, std::string longName) const {
@@ -49,16 +44,7 @@ std::unique_ptr<core::DictionaryCore> Localization::newReserveDictionary() const
 }
 
 std::string Localization::upFirst(std::string text, bool onlyFirst) const {
-  // Byte tests are safe on UTF-8: no byte of a multi-byte sequence is ASCII.
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char before = i == 0 ? ' ' : text[i - 1];
-    const bool afterSpace = before == ' ' || before == '\t' || before == '\n' || before == '\r';
-    if (afterSpace && text[i] >= 'a' && text[i] <= 'z') {
-      text[i] = static_cast<char>(text[i] - 'a' + 'A');
-      if (onlyFirst) break;
-    }
-  }
-  return text;
+  return core::capitalizeFirstLetters(text, onlyFirst, caseLocale());
 }
 
 void Localization::languageAdded(const core::Language& language) {

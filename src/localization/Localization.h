@@ -29,7 +29,7 @@ class Localization : public core::EngineCore {
   std::unique_ptr<core::Language> newLanguage(std::string strFile, std::string iconLabel, std::string shortCode,
                                               std::string longName) const override;
   std::unique_ptr<core::DictionaryCore> newReserveDictionary() const override;
-  // Only ASCII a–z count, after the start or a blank, tab or line break.
+  // Any script's lower-case letter, after the start or white space and past opening punctuation.
   std::string upFirst(std::string text, bool onlyFirst) const override;
   void languageAdded(const core::Language& language) override;
   void languageSelected(const core::Language& language) override;

@@ -7,24 +7,26 @@ struct Row {
   std::string_view file, iconLabel, shortCode, longName;
 };
 
+// American English and Argentine Spanish store "EN-US" and "ES-AR": "EN" and "AR" already belong
+// to British English and Arabic, and a stored "EN" or "AR" keeps meaning those.
 constexpr Row kLanguages[] = {
-    {"TranslateClass_EN", "en_us", "EN", "English"},
+    {"TranslateClass_EN", "en_us", "EN-US", "English (US)"},
     {"TranslateClass_DA", "da", "DA", "Dansk"},
     {"TranslateClass_DE", "de", "DE", "Deutsch"},
-    {"TranslateClass_UK", "en_uk", "EN", "English"},
-    {"TranslateClass_ES", "es", "ES", "Español"},
-    {"TranslateClass_AR", "es_ar", "AR", "Español"},
-    {"TranslateClass_MX", "es_mx", "MX", "Español"},
+    {"TranslateClass_UK", "en_uk", "EN", "English (UK)"},
+    {"TranslateClass_ES", "es", "ES", "Español (España)"},
+    {"TranslateClass_AR", "es_ar", "ES-AR", "Español (Argentina)"},
+    {"TranslateClass_MX", "es_mx", "MX", "Español (México)"},
     {"TranslateClass_FR", "fr", "FR", "Français"},
     {"TranslateClass_IT", "it", "IT", "Italiano"},
-    {"TranslateClass_PL", "pl", "PL", "Język polsk"},
+    {"TranslateClass_PL", "pl", "PL", "Polski"},
     {"TranslateClass_HU", "hu", "HU", "Magyar"},
     {"TranslateClass_NL", "nl", "NL", "Nederlands"},
     {"TranslateClass_NB", "nb", "NB", "Norsk bokmål"},
-    {"TranslateClass_BR", "br", "BR", "Português"},
-    {"TranslateClass_PT", "pt", "PT", "Português"},
-    {"TranslateClass_RU", "ru", "RU", "Pусский"},
-    {"TranslateClass_SV", "sv", "SV", "Senska"},
+    {"TranslateClass_BR", "br", "BR", "Português (Brasil)"},
+    {"TranslateClass_PT", "pt", "PT", "Português (Portugal)"},
+    {"TranslateClass_RU", "ru", "RU", "Русский"},
+    {"TranslateClass_SV", "sv", "SV", "Svenska"},
     {"TranslateClass_FI", "fi", "FI", "Suomi"},
     {"TranslateClass_TR", "tr", "TR", "Türkçe"},
     {"TranslateClass_MS", "ms", "MS", "Bahasa Melayu"},
@@ -33,7 +35,7 @@ constexpr Row kLanguages[] = {
     {"TranslateClass_KO", "ko", "KO", "한국어"},
     {"TranslateClass_ARA", "ar", "AR", "العربية"},
     {"TranslateClass_TH", "th", "TH", "ไทย"},
-    {"TranslateClass_HI", "hi", "HI", "हिन्दी, हिंदी"},
+    {"TranslateClass_HI", "hi", "HI", "हिन्दी"},
 };
 
 }  // namespace

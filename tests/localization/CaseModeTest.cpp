@@ -49,17 +49,26 @@ INSTANTIATE_TEST_SUITE_P(
         CaseRow{L, UP, "straße", "STRASSE"}, CaseRow{L, UP, "więcej gier", "WIĘCEJ GIER"},
         CaseRow{G, LOW, "ÇA VA", "ça va"}, CaseRow{G, LOW, "ΣΟΦΟΣ", "σοφος"},
         CaseRow{L, LOW, "WIĘCEJ", "więcej"}, CaseRow{G, LOW, "!!!IDS_TR_X!!!", "!!!ids_tr_x!!!"},
-        // Game "caseUpFirst": the first a–z letter at the start or after blank, tab or line break.
+        // Game "caseUpFirst": the first letter in any script, past white space and opening
+        // punctuation; a text that already begins with a capital or a digit stays as it is.
         CaseRow{G, FIRST, "leave the game?", "Leave the game?"},
-        CaseRow{G, FIRST, "Leave the game?", "Leave The game?"},
-        CaseRow{G, FIRST, "выйти из игры?", "выйти из игры?"},
-        CaseRow{G, FIRST, "élan vital", "élan Vital"},
+        CaseRow{G, FIRST, "Leave the game?", "Leave the game?"},
+        CaseRow{G, FIRST, "выйти из игры?", "Выйти из игры?"},
+        CaseRow{G, FIRST, "élan vital", "Élan vital"},
         CaseRow{G, FIRST, "  two blanks", "  Two blanks"},
-        CaseRow{G, FIRST, "Yes\tno", "Yes\tNo"},
-        CaseRow{G, FIRST, "(tap) here", "(tap) Here"},
+        CaseRow{G, FIRST, "Yes\tno", "Yes\tno"},
+        CaseRow{G, FIRST, "(tap) here", "(Tap) here"},
+        CaseRow{G, FIRST, "¿quieres salir del juego?", "¿Quieres salir del juego?"},
+        CaseRow{G, FIRST, "¿Quieres salir del juego?", "¿Quieres salir del juego?"},
+        CaseRow{G, FIRST, "¡¿«hola»?!", "¡¿«Hola»?!"},
+        CaseRow{G, FIRST, "3 herramientas", "3 herramientas"},
+        CaseRow{G, FIRST, "ǆungla", "ǅungla"},  // title case, not upper case
+        CaseRow{G, FIRST, "ゲームをやめる?", "ゲームをやめる?"},
+        CaseRow{G, FIRST, "", ""},
         CaseRow{G, ALL, "tap here to resume", "Tap Here To Resume"},
         CaseRow{G, ALL, "one\ttwo\nthree", "One\tTwo\nThree"},
-        CaseRow{G, ALL, "über alles gut", "über Alles Gut"},
+        CaseRow{G, ALL, "über alles gut", "Über Alles Gut"},
+        CaseRow{G, ALL, "(tap) «here» 2 go", "(Tap) «Here» 2 Go"},
         // Library: any script, only after a blank (the start counts as one).
         CaseRow{L, FIRST, "выйти из игры", "Выйти из игры"},
         CaseRow{L, FIRST, "élan vital", "Élan vital"},
@@ -82,6 +91,7 @@ TEST(CaseModesThroughPlacement, TurkishCasesWithTurkishRulesWhileCurrent) {
   EXPECT_EQ(game.applyCase("KAPAT", Localization::CASE_LOW), "kapat");
   EXPECT_EQ(game.applyCase("IŞIK", Localization::CASE_LOW), "ışık");
   EXPECT_EQ(library.applyCase("indir şimdi", Localization::CASE_UP_FIRST_ALL), "İndir Şimdi");
+  EXPECT_EQ(game.applyCase("¿iptal mi?", Localization::CASE_UP_FIRST), "¿İptal mi?");
   game.changeLang(game.lang("en"));
   EXPECT_EQ(game.applyCase("yükleniyor", Localization::CASE_UP), "YÜKLENIYOR");
 }
@@ -89,14 +99,14 @@ TEST(CaseModesThroughPlacement, TurkishCasesWithTurkishRulesWhileCurrent) {
 TEST(CaseModesThroughPlacement, LibraryPlacesWithItsOwnRule) {
   TempDir dir;
   auto runtime = makeRuntime(dir.path / "data", dir.path / "assets", "ru");
-  const std::vector<FixtureLanguage> langs = {{"ru", "RU", {{"IDS_TR_NEW", "новинка дня"}}}};
+  const std::vector<FixtureLanguage> langs = {{"ru", "RU", {{"IDS_TR_NEW", "«новинка» дня"}}}};
   GameEngine game(*runtime, dir.path / "assets", langs);
   LibraryEngine library(*runtime, dir.path / "assets", langs);
   auto a = makeField(400, 40, 0, 12), b = makeField(400, 40, 0, 12);
   game.locText(*a, "IDS_TR_NEW", 1, true, Localization::CASE_UP_FIRST_ALL);
   library.locText(*b, "IDS_TR_NEW", 1, true, Localization::CASE_UP_FIRST_ALL);
-  EXPECT_EQ(a->text(), "новинка дня");
-  EXPECT_EQ(b->text(), "Новинка Дня");
+  EXPECT_EQ(a->text(), "«Новинка» Дня");
+  EXPECT_EQ(b->text(), "«новинка» Дня");  // the library's rule stops at the quotation mark
 }
 
 }  // namespace

@@ -51,24 +51,45 @@ TEST_P(GameChoice, PicksStoredThenDeviceThenFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, GameChoice,
     testing::Values(ChoiceCase{"GermanDevice", std::nullopt, "de-DE", 3, "DE"},
-                    ChoiceCase{"EnglishDeviceGetsBritish", std::nullopt, "en-US", 4, "EN"},
-                    ChoiceCase{"GreekDeviceGetsFirst", std::nullopt, "el-GR", 1, "EN"},
-                    ChoiceCase{"CzechDeviceGetsFirst", std::nullopt, "cs-CZ", 1, "EN"},
+                    ChoiceCase{"AmericanDeviceGetsAmerican", std::nullopt, "en-US", 1, "EN-US"},
+                    ChoiceCase{"AmericanLocaleForm", std::nullopt, "en_US.UTF-8", 1, "EN-US"},
+                    ChoiceCase{"BritishDevice", std::nullopt, "en-GB", 4, "EN"},
+                    ChoiceCase{"EnglishWithoutRegionGetsBritish", std::nullopt, "en", 4, "EN"},
+                    ChoiceCase{"OtherEnglishRegionGetsBritish", std::nullopt, "en-AU", 4, "EN"},
+                    ChoiceCase{"BrazilianDevice", std::nullopt, "pt-BR", 14, "BR"},
+                    ChoiceCase{"BrazilianLocaleForm", std::nullopt, "pt_BR.UTF-8@euro", 14, "BR"},
+                    ChoiceCase{"PortugueseDevice", std::nullopt, "pt-PT", 15, "PT"},
+                    ChoiceCase{"MexicanDevice", std::nullopt, "es-MX", 7, "MX"},
+                    ChoiceCase{"ArgentineDevice", std::nullopt, "es-AR", 6, "ES-AR"},
+                    ChoiceCase{"ArgentineWithScript", std::nullopt, "es-Latn-AR", 6, "ES-AR"},
+                    ChoiceCase{"SpanishDevice", std::nullopt, "es-ES", 5, "ES"},
+                    ChoiceCase{"LatinAmericanSpanishIsNoVariant", std::nullopt, "es-419", 5, "ES"},
+                    ChoiceCase{"GreekDeviceGetsFirst", std::nullopt, "el-GR", 1, "EN-US"},
+                    ChoiceCase{"CzechDeviceGetsFirst", std::nullopt, "cs-CZ", 1, "EN-US"},
                     ChoiceCase{"ChineseTaiwan", std::nullopt, "zh-TW", 21, "ZH"},
                     ChoiceCase{"ChineseLocaleForm", std::nullopt, "zh_CN.UTF-8", 21, "ZH"},
                     ChoiceCase{"ChineseScriptTag", std::nullopt, "zh-Hant-HK", 21, "ZH"},
                     ChoiceCase{"ArabicDeviceGetsArabicNotArgentine", std::nullopt, "ar-EG", 24, "AR"},
+                    ChoiceCase{"ArabicOfArgentinaIsStillArabic", std::nullopt, "ar-AR", 24, "AR"},
                     ChoiceCase{"SwedishLocaleForm", std::nullopt, "sv_SE.UTF-8", 17, "SV"},
                     ChoiceCase{"LowerCaseTwoLetters", std::nullopt, "pt", 15, "PT"},
-                    ChoiceCase{"OneLetterMatchesNothing", std::nullopt, "d", 1, "EN"},
-                    ChoiceCase{"EmptyDevice", std::nullopt, "", 1, "EN"},
+                    ChoiceCase{"OneLetterMatchesNothing", std::nullopt, "d", 1, "EN-US"},
+                    ChoiceCase{"EmptyDevice", std::nullopt, "", 1, "EN-US"},
                     ChoiceCase{"StoredWinsOverDevice", "FI", "de-DE", 18, "FI"},
-                    ChoiceCase{"StoredArgentineStartsArabic", "AR", "de-DE", 24, "AR"},
+                    ChoiceCase{"StoredWinsOverRegionalDevice", "FI", "es-AR", 18, "FI"},
+                    // Records written before the variants had codes of their own keep their meaning.
+                    ChoiceCase{"StoredArStillStartsArabic", "AR", "de-DE", 24, "AR"},
+                    ChoiceCase{"StoredEnStillStartsBritish", "EN", "en-US", 4, "EN"},
+                    ChoiceCase{"StoredArgentine", "ES-AR", "de-DE", 6, "ES-AR"},
+                    ChoiceCase{"StoredArgentineLowerCase", "es-ar", "de-DE", 6, "ES-AR"},
+                    ChoiceCase{"StoredAmerican", "EN-US", "de-DE", 1, "EN-US"},
                     ChoiceCase{"StoredMexican", "MX", "de-DE", 7, "MX"},
                     ChoiceCase{"StoredBrazilian", "BR", "de-DE", 14, "BR"},
                     ChoiceCase{"StoredLowerCase", "de", "fr", 3, "DE"},
-                    ChoiceCase{"StoredUnknownGetsFirst", "XX", "de-DE", 1, "EN"},
-                    ChoiceCase{"StoredEmptyUsesDevice", "", "fr-CA", 8, "FR"}),
+                    ChoiceCase{"StoredLongerCodeUsesItsLetters", "ESP", "fr", 5, "ES"},
+                    ChoiceCase{"StoredUnknownGetsFirst", "XX", "de-DE", 1, "EN-US"},
+                    ChoiceCase{"StoredEmptyUsesDevice", "", "fr-CA", 8, "FR"},
+                    ChoiceCase{"StoredEmptyUsesRegionalDevice", "", "es-MX", 7, "MX"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(LanguageChoice, StoredValueThatIsNotTextCountsAsNone) {
@@ -87,19 +108,38 @@ TEST(LanguageChoice, CorruptRecordCountsAsNone) {
   EXPECT_EQ(loc.langNow()->short_, "HU");
 }
 
-TEST(LanguageChoice, GreekDeviceShowsAmericanFirstThenBritishOnEveryLaterStart) {
+TEST(LanguageChoice, GreekDeviceShowsAmericanOnTheFirstAndEveryLaterStart) {
   TempDir dir;
-  {
+  for (int start = 0; start < 3; ++start) {
     auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "el-GR");
-    EXPECT_EQ(rowOf(TranslateClass(*runtime)), 1u);
-  }
-  for (int start = 0; start < 2; ++start) {
-    auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "el-GR");
-    EXPECT_EQ(rowOf(TranslateClass(*runtime)), 4u);
+    EXPECT_EQ(rowOf(TranslateClass(*runtime)), 1u) << "start " << start;
   }
 }
 
-TEST(LanguageChoice, PickingArgentineShowsSpanishAtOnceAndArabicNextStart) {
+// Every variant the player can pick comes back at the next start, in both engines.
+TEST(LanguageChoice, EveryPickedLanguageIsTheOneOfTheNextStart) {
+  TempDir dir;
+  const size_t count = [&] {
+    auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "de-DE");
+    return TranslateClass(*runtime).languages().size();
+  }();
+  for (size_t row = 0; row < count; ++row) {
+    std::string label;
+    {
+      auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "de-DE");
+      TranslateClass loc(*runtime);
+      loc.changeLang(*loc.languages()[row]);
+      label = loc.langNow()->iconLabel;
+    }
+    auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "de-DE");
+    TranslateClass loc(*runtime);
+    EXPECT_EQ(loc.langNow()->iconLabel, label) << "stored " << *stored(*runtime);
+    EXPECT_EQ(LocLUMIVEX::INS(*runtime).langNow()->iconLabel, label);
+    LocLUMIVEX::release();
+  }
+}
+
+TEST(LanguageChoice, PickingArgentineShowsArgentineSpanishNowAndAtTheNextStart) {
   TempDir dir;
   std::string argentinePlay;
   {
@@ -110,12 +150,12 @@ TEST(LanguageChoice, PickingArgentineShowsSpanishAtOnceAndArabicNextStart) {
     loc.changeLang(*loc.languages()[5]);
     argentinePlay = tf->text();
     EXPECT_EQ(argentinePlay, loc.getTxt(TranslateClass::IDS_TR_PLAY));
-    EXPECT_EQ(stored(*runtime), "AR");
+    EXPECT_EQ(stored(*runtime), "ES-AR");
   }
   auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "de-DE");
   TranslateClass loc(*runtime);
-  EXPECT_EQ(loc.langNow()->iconLabel, "ar");
-  EXPECT_NE(loc.getTxt(TranslateClass::IDS_TR_PLAY), argentinePlay);
+  EXPECT_EQ(loc.langNow()->iconLabel, "es_ar");
+  EXPECT_EQ(loc.getTxt(TranslateClass::IDS_TR_PLAY), argentinePlay);
 }
 
 TEST(LanguageChoice, LibraryFollowsTheGamesStoredChoice) {
@@ -123,8 +163,8 @@ TEST(LanguageChoice, LibraryFollowsTheGamesStoredChoice) {
   auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "cs-CZ");
   TranslateClass game(*runtime);
   LocLUMIVEX& library = LocLUMIVEX::INS(*runtime);
-  // The game has no Czech and stores "EN"; the library, though it has Czech, shows British English.
-  EXPECT_EQ(library.langNow()->iconLabel, "en_uk");
+  // The game has no Czech and stores American English; the library, though it has Czech, follows.
+  EXPECT_EQ(library.langNow()->iconLabel, "en_us");
   int changes = 0;
   library.changeLangEvent = [&] { ++changes; };
   game.changeLang(*game.languages()[2]);

@@ -11,6 +11,7 @@
 #include "LocFixture.h"
 #include "crosspromo/localization/LocLUMIVEX.h"
 #include "localization/TranslateClass.h"
+#include "localization/core/Unicode.h"
 #include "runtime/Trace.h"
 
 namespace {
@@ -196,6 +197,63 @@ TEST(LanguageFiles, EveryKeyTheLibraryReadsHasItsOwnTextInAll27Languages) {
   }
   EXPECT_EQ(trace.lines(), std::vector<std::string>{"[LocalizationLumivex v1.73]"});
   LocLUMIVEX::release();
+}
+
+// The first character past opening punctuation and blanks, or "" when there is none.
+std::string firstLetter(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = localization::core::codePointLength(text, i);
+    const std::string ch = text.substr(i, n);
+    if (std::string(" \t\n¿¡«(\"'“„").find(ch) == std::string::npos) return ch;
+    i += n;
+  }
+  return "";
+}
+
+// The leave dialog capitalises its question and resume line; the rate prompt shows its texts as
+// the files have them. Either way a player sees a capital first, in every script that has case.
+TEST(LanguageFiles, SentencesThePlayerReadsBeginWithACapitalInEveryLanguage) {
+  TempDir dir;
+  auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "en");
+  TranslateClass loc(*runtime);
+  const std::vector<std::string_view> capitalised = {TranslateClass::IDS_TR_LEAVE_THE_GAME,
+                                                     TranslateClass::IDS_TR_TAP_HERE_TO_RESUME};
+  const std::vector<std::string_view> asWritten = {
+      TranslateClass::IDS_TR_RATE_US,          TranslateClass::IDS_TR_RATE_AND_COMMENT,
+      TranslateClass::IDS_TR_RATE_NOW,         TranslateClass::IDS_TR_NOT_NOW,
+      TranslateClass::IDS_TR_DO_NOT_ASK_AGAIN, TranslateClass::IDS_TR_RATE_DO_YOU_LIKE_THIS_GAME,
+      TranslateClass::IDS_TR_RATE_SORRY_TEXT,  TranslateClass::IDS_TR_RATE_LEAVE_YOUR_MESSAGE,
+      TranslateClass::IDS_TR_RATE_US_IF_YOU_LIKE_THIS_GAME, TranslateClass::IDS_TR_RATE_SEND_COMMENT,
+      TranslateClass::IDS_TR_RATE_TYPE_YOUR_MESSAGE};
+  std::vector<std::string> problems;
+  for (const auto& lang : loc.languages()) {
+    loc.changeLang(*lang);
+    const auto check = [&](std::string_view key, const std::string& shown) {
+      const std::string first = firstLetter(shown);
+      if (first != localization::core::toUpperCase(first, loc.caseLocale()))
+        problems.push_back(lang->iconLabel + " " + std::string(key) + ": \"" + shown + "\"");
+    };
+    for (std::string_view key : capitalised)
+      check(key, loc.applyCase(loc.getTxt(key).value_or(""), TranslateClass::CASE_UP_FIRST));
+    for (std::string_view key : asWritten) check(key, loc.getTxt(key).value_or(""));
+  }
+  EXPECT_TRUE(problems.empty()) << problems.size() << " texts begin in lower case, first: " << problems.front();
+}
+
+// A no-break space keeps French punctuation with its word; anywhere else it stops a text from
+// wrapping where it should.
+TEST(LanguageFiles, NoBreakSpacesOnlyBeforeFrenchPunctuation) {
+  const std::string nbsp = "\xC2\xA0";
+  for (const char* sub : {"game", "library"})
+    for (const fs::path& file : files(sub)) {
+      const std::string bytes = readFile(file);
+      const bool french = file.stem().string().ends_with("_FR");
+      for (size_t at = bytes.find(nbsp); at != std::string::npos; at = bytes.find(nbsp, at + 1)) {
+        const char after = bytes[at + nbsp.size()];
+        EXPECT_TRUE(french && std::string("!?:;").find(after) != std::string::npos)
+            << file.filename().string() << " at byte " << at;
+      }
+    }
 }
 
 }  // namespace

@@ -9,12 +9,13 @@ struct Row {
   std::string_view file, iconLabel, shortCode, longName;
 };
 
+// The same codes as the game's table, which writes the choice both engines read.
 constexpr Row kLanguages[] = {
-    {"LocLUMIVEX_EN", "en_us", "EN", "english"},
+    {"LocLUMIVEX_EN", "en_us", "EN-US", "english"},
     {"LocLUMIVEX_UK", "en_uk", "EN", "english"},
     {"LocLUMIVEX_RU", "ru", "RU", "русский"},
     {"LocLUMIVEX_FR", "fr", "FR", "français"},
-    {"LocLUMIVEX_AR", "es_ar", "AR", "español"},
+    {"LocLUMIVEX_AR", "es_ar", "ES-AR", "español"},
     {"LocLUMIVEX_MX", "es_mx", "MX", "español"},
     {"LocLUMIVEX_BR", "br", "BR", "português"},
     {"LocLUMIVEX_PT", "pt", "PT", "português"},
@@ -24,7 +25,7 @@ constexpr Row kLanguages[] = {
     {"LocLUMIVEX_ES", "es", "ES", "español"},
     {"LocLUMIVEX_IT", "it", "IT", "italiano"},
     {"LocLUMIVEX_JA", "ja", "JA", "日本語"},
-    {"LocLUMIVEX_PL", "pl", "PL", "język polsk"},
+    {"LocLUMIVEX_PL", "pl", "PL", "polski"},
     {"LocLUMIVEX_SV", "sv", "SV", "svenska"},
     {"LocLUMIVEX_TR", "tr", "TR", "türkçe"},
     {"LocLUMIVEX_KO", "ko", "KO", "한국어"},
@@ -35,7 +36,7 @@ constexpr Row kLanguages[] = {
     {"LocLUMIVEX_FI", "fi", "FI", "suomi"},
     {"LocLUMIVEX_HU", "hu", "HU", "magyar"},
     {"LocLUMIVEX_NB", "nb", "NB", "norsk bokmål"},
-    {"LocLUMIVEX_HI", "hi", "HI", "हिन्दी, हिंदी"},
+    {"LocLUMIVEX_HI", "hi", "HI", "हिन्दी"},
     {"LocLUMIVEX_CS", "cs", "CS", "čeština"},
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "localization/core/LanguageTags.h"
 #include "localization/core/Unicode.h"
 #include "runtime/Clip.h"
 #include "runtime/Runtime.h"
@@ -46,19 +47,35 @@ void EngineCore::addLanguage(std::string_view file, std::string iconLabel, std::
   languageAdded(*_arrLang.back());
 }
 
+const Language* EngineCore::findLanguage(const std::function<bool(const Language&)>& matches) const {
+  // Backward: of two entries that match, the later one wins.
+  for (auto it = _arrLang.rbegin(); it != _arrLang.rend(); ++it)
+    if (matches(**it)) return it->get();
+  return nullptr;
+}
+
 void EngineCore::loadCookiesOrUseOSlangOrSetDefault() {
   std::string code = runtime_.records().get(kRecordName).getString(kRecordKey).value_or("");
-  if (code.empty()) code = runtime_.device().language;
-  if (codePointCount(code, 3) > 2) {
-    const size_t second = codePointLength(code, 0);
-    code.resize(second + codePointLength(code, second));
-  }
-  code = toUpperCase(code);
-
   const Language* found = nullptr;
-  if (!code.empty())
-    for (auto it = _arrLang.rbegin(); it != _arrLang.rend() && !found; ++it)
-      if ((*it)->short_ == code) found = it->get();
+  if (!code.empty()) {
+    // The codes of the region variants that share a language's letters ("EN-US", "ES-AR") are
+    // longer than two letters, so they are matched whole before the two-letter rule below.
+    const std::string whole = toUpperCase(code);
+    found = findLanguage([&](const Language& l) { return l.short_ == whole; });
+  } else {
+    code = runtime_.device().language;
+    // A device whose language and region name a variant that the game ships starts in it.
+    if (const std::string tag = deviceRegionTag(code); !tag.empty())
+      found = findLanguage([&](const Language& l) { return contentTag(l.iconLabel) == tag; });
+  }
+  if (!found) {
+    if (codePointCount(code, 3) > 2) {
+      const size_t second = codePointLength(code, 0);
+      code.resize(second + codePointLength(code, second));
+    }
+    code = toUpperCase(code);
+    if (!code.empty()) found = findLanguage([&](const Language& l) { return l.short_ == code; });
+  }
   if (!found && !_arrLang.empty()) found = _arrLang.front().get();
   if (found) changeLang(*found);
 }
@@ -75,10 +92,19 @@ void EngineCore::changeLang(const Language& language) {
   languageChanged(language);
 }
 
-int EngineCore::sizeStep() const {
-  if (!_langNow) return 0;
-  auto it = _langSizeAdditive.find(_langNow->short_);
+int EngineCore::sizeStep() const { return _langNow ? sizeStepOf(*_langNow) : 0; }
+
+int EngineCore::sizeStepOf(const Language& language) const {
+  auto it = _langSizeAdditive.find(language.short_);
   return it == _langSizeAdditive.end() ? 0 : it->second;
+}
+
+int EngineCore::sizeStepFor(const rt::TextField& field) const {
+  // A field written in a language of its own (a name in the picker) takes that language's step.
+  if (!field.lang().empty())
+    if (const Language* own = findLanguage([&](const Language& l) { return contentTag(l.iconLabel) == field.lang(); }))
+      return sizeStepOf(*own);
+  return sizeStep();
 }
 
 void EngineCore::redrawEveryNseconds(double seconds, int framesPerSecond) {
@@ -203,7 +229,7 @@ void EngineCore::writeInArea(rt::TextField& field, std::string text, int maxLine
   }
   std::string fitted = field.text();
 
-  format.size += sizeStep();
+  format.size += sizeStepFor(field);
   field.setTextFormat(format);
   if (registerIt)
     _redrawListParamAreas[ref] = {std::move(fitted), centreLine, std::clamp(maxLines, 1, 999), rememberedNext, centerIt};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +30,9 @@ class Language {
 
   std::string strFile;    // the decoded file, parsed at every change to this language
   std::string iconLabel;  // frame label of the flag
-  std::string short_;     // two-letter upper-case code: stored choice, device match, size step
+  // Upper-case code: stored choice, device match, size step. Two letters, except for a region
+  // variant whose region would collide with another language's code ("ES-AR", "EN-US").
+  std::string short_;
   std::string long_;      // display name
 };
 
@@ -70,8 +73,10 @@ class EngineCore : public DictionaryCore {
 
   const std::vector<std::unique_ptr<Language>>& languages() const { return _arrLang; }
   const Language* langNow() const { return _langNow; }
-  // The font-size step of the current language.
+  // The font-size step of the current language, and the one a fitted field gets: that of the
+  // language the field is written in when it has one of its own, else the current one's.
   int sizeStep() const;
+  int sizeStepFor(const rt::TextField& field) const;
   // The case rules of the current language for the text engine's case mapping ("" neutral).
   const char* caseLocale() const;
 
@@ -125,6 +130,9 @@ class EngineCore : public DictionaryCore {
   std::map<FieldRef, Area, std::owner_less<>> _redrawListParamAreas;
 
  private:
+  // The last registered language that `matches`, or null.
+  int sizeStepOf(const Language& language) const;
+  const Language* findLanguage(const std::function<bool(const Language&)>& matches) const;
   int countLines(rt::TextField& field, const rt::TextFormat& format);
   void tick();
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/unistr.h>
 
 namespace localization::core {
@@ -95,6 +97,42 @@ std::string toLowerCase(std::string_view s, const char* locale) {
       .toLower(caseLocale(locale))
       .toUTF8String(out);
   return out;
+}
+
+std::string capitalizeFirstLetters(std::string_view s, bool onlyFirst, const char* locale) {
+  const icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  const icu::Locale rules = caseLocale(locale);
+  icu::UnicodeString out;
+  bool wordStart = true;  // the start of the text counts as following white space
+  bool done = false;
+  for (int32_t i = 0; i < in.length();) {
+    const UChar32 c = in.char32At(i);
+    const int32_t next = in.moveIndex32(i, 1);
+    if (u_isUWhiteSpace(c)) {
+      wordStart = true;
+    } else if (wordStart && !done && u_ispunct(c)) {
+      // Opening punctuation is looked past: the word's first letter is still to come.
+    } else if (wordStart && !done) {
+      wordStart = false;
+      if (u_isULowercase(c)) {
+        icu::UnicodeString letter(in, i, next - i);
+        // The whole-string mode maps the one letter and needs no word-break iterator.
+        letter.toTitle(nullptr, rules, U_TITLECASE_WHOLE_STRING | U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT);
+        out += letter;
+        done = onlyFirst;
+        i = next;
+        continue;
+      }
+      done = onlyFirst;
+    } else {
+      wordStart = false;
+    }
+    out.append(in, i, next - i);
+    i = next;
+  }
+  std::string utf8;
+  out.toUTF8String(utf8);
+  return utf8;
 }
 
 }  // namespace localization::core

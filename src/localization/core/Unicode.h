@@ -25,4 +25,9 @@ size_t lastCodePointStart(std::string_view s);
 std::string toUpperCase(std::string_view s, const char* locale = "");
 std::string toLowerCase(std::string_view s, const char* locale = "");
 
+// Sentence or word capitals: the first letter of the text (onlyFirst) or of every word that
+// follows white space gets its title case, looking past leading punctuation ("¿", "«", "(").
+// A word that already begins with a capital, a digit or a caseless letter stays as it is.
+std::string capitalizeFirstLetters(std::string_view s, bool onlyFirst, const char* locale = "");
+
 }  // namespace localization::core

@@ -38,6 +38,7 @@ std::shared_ptr<McComboBox> McComboBox::create(rt::Runtime& runtime, Localizatio
                                                int flagColumnNum, std::string_view alignment) {
   auto picker = std::make_shared<McComboBox>(runtime.library().timeline(kBoxClass), runtime, loc,
                                              std::move(eventChangeLang), flagColumnNum, alignment);
+  picker->setName(std::string(kInstanceName));
   // Frame 1 is built once the picker is owned: building it needs shared_from_this.
   picker->initialize();
   picker->stop();
@@ -84,6 +85,8 @@ void McComboBox::unbindTick() {
 void McComboBox::addLang(const LocLanguage& lang) {
   auto button = std::make_shared<LocBtnMc>(runtime_.library().timeline(kButtonClass));
   button->lang = &lang;
+  // Named for its flag, so that a script can pick a language by real input.
+  button->setName("flag_" + lang.iconLabel);
   button->initialize();
   button->stop();
 
@@ -130,7 +133,9 @@ void McComboBox::redrawChosenLang(const LocLanguage& lang) {
   if (!txt) return;
   txt->setY(0);
   txt->setLang(Localization::contentLanguage(lang.iconLabel));
-  _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), 1, 20);
+  // Two lines, so that a name with its region ("ESPAÑOL (ARGENTINA)") breaks before the region
+  // instead of shrinking to an unreadable size on one line.
+  _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), kBoxNameLines, 20);
 }
 
 McComboBox* McComboBox::INS() { return _arrBtn.size() < 2 ? nullptr : this; }

@@ -35,10 +35,13 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   static constexpr std::string_view kBoxClass = "LocComboBoxMc";
   static constexpr std::string_view kButtonClass = "LocBtnMc";
   static constexpr std::string_view kMissingFlag = "gg";
+  // Under this name a script reaches the picker and, below it, `selectPopUp.flag_de` and the rest.
+  static constexpr std::string_view kInstanceName = "mcComboBox";
   // Width of the box that the centred grid is laid out over.
   static constexpr double kBoxWidth = 150;
   static constexpr double kFirstRowY = -26;
   static constexpr double kRowHeight = 30;
+  static constexpr int kBoxNameLines = 2;
 
   using ChangeLang = std::function<void(const LocLanguage&)>;
 

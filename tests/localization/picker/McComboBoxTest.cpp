@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -178,33 +179,52 @@ TEST_F(GamePicker, GridHasNineRowsOfThreeGrowingUpwardsCentredOverTheBox) {
   EXPECT_EQ(&picker_->selectPopUp().getChildAt(25), picker_->buttons().front().get());
 }
 
-TEST_F(GamePicker, EveryButtonShowsItsOwnFlagAndName) {
+TEST_F(GamePicker, EveryButtonShowsItsOwnFlagAndNameAndIsNamedForItsFlag) {
+  std::string names;
   for (const auto& b : picker_->buttons()) {
     SCOPED_TRACE(b->lang->iconLabel);
     EXPECT_EQ(b->findClip("flag").currentFrameLabel(), b->lang->iconLabel);
     EXPECT_EQ(b->findText("txt").text(), b->lang->long_);
     EXPECT_EQ(b->currentFrame(), 1);
+    EXPECT_EQ(picker_->selectPopUp().getChildByName(b->name()), b.get());
+    names += b->name() + " " + b->lang->long_ + "\n";
   }
   EXPECT_EQ(picker_->findClip("flag").currentFrameLabel(), "de");
+  // Each name in its own language and script; the region variants say their region.
+  EXPECT_EQ(names,
+            "flag_en_us English (US)\nflag_da Dansk\nflag_de Deutsch\nflag_en_uk English (UK)\n"
+            "flag_es Español (España)\nflag_es_ar Español (Argentina)\nflag_es_mx Español (México)\n"
+            "flag_fr Français\nflag_it Italiano\nflag_pl Polski\nflag_hu Magyar\nflag_nl Nederlands\n"
+            "flag_nb Norsk bokmål\nflag_br Português (Brasil)\nflag_pt Português (Portugal)\n"
+            "flag_ru Русский\nflag_sv Svenska\nflag_fi Suomi\nflag_tr Türkçe\nflag_ms Bahasa Melayu\n"
+            "flag_zh 中文\nflag_ja 日本語\nflag_ko 한국어\nflag_ar العربية\nflag_th ไทย\nflag_hi हिन्दी\n");
+  // No Latin letter hides in a name of another script.
+  for (std::string_view label : {"ru", "zh", "ja", "ko", "ar", "th", "hi"})
+    for (char c : button(label).lang->long_) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << label;
 }
 
 // FixedTextMetrics: a code point is 0.6 × size wide, a line 1.2 × size tall, so in the box's
-// 94 × 44 field a name of n code points fits where 0.6 × size × n + 5 <= 94.
-TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsFittedFromTwentyDown) {
+// 94 × 44 field a name of n code points fits on one line where 0.6 × size × n + 5 <= 94, and on
+// two where 2.4 × size + 5 <= 44 as well.
+TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsFittedFromTwentyDownOnAtMostTwoLines) {
   struct Case {
     const char* iconLabel;
     const char* text;
     int size;  // after the language's size step
+    int lines;
   };
   const Case cases[] = {
-      {"de", "DEUTSCH", 20},            // fits at the start size
-      {"tr", "TÜRKÇE", 20},             // Turkish capitals
-      {"sv", "SENSKA", 18},             // fits at 20, then Swedish's step of −2
-      {"fr", "FRANÇAIS", 17},           // 18 fits, then −1
-      {"pl", "JĘZYK POLSK", 12},        // 13 fits, then −1; never wrapped
-      {"ms", "BAHASA MELAYU", 11},      // 11 × 0.6 × 13 + 5 = 90.8
-      {"hi", "हिन्दी, हिंदी", 11},          // 13 code points, no capitals in the script
-      {"zh", "中文", 20},
+      {"de", "DEUTSCH", 20, 1},                 // fits at the start size
+      {"tr", "TÜRKÇE", 20, 1},                  // Turkish capitals
+      {"sv", "SVENSKA", 18, 1},                 // fits at 20, then Swedish's step of −2
+      {"fr", "FRANÇAIS", 17, 1},                // 18 fits, then −1
+      {"pl", "POLSKI", 19, 1},                  // fits at 20, then −1
+      {"ms", "BAHASA\nMELAYU", 16, 2},          // broken at the blank once it is too wide
+      {"hi", "हिन्दी", 20, 1},                       // no capitals in the script
+      {"ru", "РУССКИЙ", 20, 1},                 // Cyrillic throughout
+      {"es_mx", "ESPAÑOL\n(MÉXICO)", 16, 2},    // the region on its own line
+      {"es_ar", "ESPAÑOL\n(ARGENTINA)", 13, 2},  // 0.6 × 13 × 11 + 5 = 90.8
+      {"zh", "中文", 20, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.iconLabel);
@@ -213,8 +233,27 @@ TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsFittedFromTwentyDown) {
     EXPECT_EQ(boxText().text(), c.text);
     EXPECT_EQ(boxText().getTextFormat().size, c.size);
     EXPECT_TRUE(boxText().getTextFormat().bold);
-    EXPECT_DOUBLE_EQ(boxText().y(), -2 + 22 - 1.2 * c.size / 2);
+    EXPECT_DOUBLE_EQ(boxText().y(), -2 + 22 - 1.2 * c.size * c.lines / 2);
     EXPECT_EQ(picker_->findClip("flag").currentFrameLabel(), c.iconLabel);
+  }
+}
+
+// A name is written in its own language, so it takes that language's size step, not the current one's.
+TEST_F(GamePicker, ButtonNamesKeepTheirSizeWhateverLanguageIsCurrent) {
+  const auto sizes = [&] {
+    std::string out;
+    for (const auto& b : picker_->buttons())
+      out += b->lang->iconLabel + "=" + std::to_string(static_cast<int>(b->findText("txt").getTextFormat().size)) + " ";
+    return out;
+  };
+  const std::string german = sizes();
+  EXPECT_NE(german.find("sv=10 "), std::string::npos) << german;  // 12 fits, then Swedish's −2
+  EXPECT_NE(german.find("de=12 "), std::string::npos) << german;
+  EXPECT_NE(german.find("fr=11 "), std::string::npos) << german;
+  for (std::string_view current : {"sv", "fr", "pl", "ar"}) {
+    for (const auto& l : loc_->languages())
+      if (l->iconLabel == current) loc_->changeLang(*l);
+    EXPECT_EQ(sizes(), german) << "with " << current << " current";
   }
 }
 
@@ -259,12 +298,12 @@ TEST_F(GamePicker, PickingAFlagSwitchesEveryTextInTheSameFrameAndClosesAtOnce) {
   EXPECT_EQ(loc_->langNow(), argentine.lang);
   EXPECT_NE(label->text(), german);
   EXPECT_EQ(label->text(), localization::core::toUpperCase(*loc_->getTxt(TranslateClass::IDS_TR_PLAY)));
-  EXPECT_EQ(boxText().text(), "ESPAÑOL");
+  EXPECT_EQ(boxText().text(), "ESPAÑOL\n(ARGENTINA)");
   EXPECT_EQ(picker_->findClip("flag").currentFrameLabel(), "es_ar");
   EXPECT_EQ(picker_->selectPopUp().alpha(), 0);
   EXPECT_FALSE(picker_->selectPopUp().visible());
   EXPECT_FALSE(picker_->selectPopUpShow());
-  EXPECT_EQ(runtime_->records().get("localization").getString("loc"), "AR");
+  EXPECT_EQ(runtime_->records().get("localization").getString("loc"), "ES-AR");
   EXPECT_EQ(fade(1), "0/hidden/1");
 }
 
