@@ -32,7 +32,14 @@ GameRoot::~GameRoot() {
   if (runtime_.library().cueHost() == this) runtime_.library().setCueHost(nullptr);
 }
 
-void GameRoot::arrive() { ++visit_; }
+void GameRoot::arrive() {
+  ++visit_;
+  // A level's loops (the dryer) end with it, however it is left.
+  if (levelOf(arrivedFrom_) && currentFrame() != arrivedFrom_) sounds_->stopLoops();
+  arrivedFrom_ = currentFrame();
+}
+
+int GameRoot::levelOf(int frame) { return frame >= kFirstLevelFrame && frame < kFirstLevelFrame + 4 ? frame - kFirstLevelFrame + 1 : 0; }
 
 void GameRoot::activateSound(bool activate) { sounds_->activateSound(activate); }
 

@@ -69,6 +69,18 @@ std::string pressedName(const rt::Event& event) {
   return target ? target->name() : std::string();
 }
 
+rt::ChannelId& channelField(GameSound& s, Channel channel) {
+  switch (channel) {
+    case Channel::Tea: return s.teasoundChannel;
+    case Channel::Time: return s.timesoundChannel;
+    case Channel::Dryer: return s.dryersoundChannel;
+    case Channel::Shower: return s.showersoundChannel;
+    case Channel::Water: return s.watersoundChannel;
+    case Channel::Btn: break;
+  }
+  return s.btnsoundChannel;
+}
+
 }  // namespace
 
 GameSound::GameSound(GameRoot& root) : root_(root) {}
@@ -114,15 +126,18 @@ void GameSound::effect(std::string_view function) {
   auto sound = effectSounds.find(entry->field);
   if (sound == effectSounds.end()) return;  // before the first start page no sound exists
   if (!effectsOn()) return;
-  // A new playback replaces the field's old one without stopping it.
-  rt::ChannelId id = out().play(sound->second, entry->loop ? kLoopCount : 1, 1.0);
-  switch (entry->channel) {
-    case Channel::Btn: btnsoundChannel = id; break;
-    case Channel::Tea: teasoundChannel = id; break;
-    case Channel::Time: timesoundChannel = id; break;
-    case Channel::Dryer: dryersoundChannel = id; break;
-    case Channel::Shower: showersoundChannel = id; break;
-    case Channel::Water: watersoundChannel = id; break;
+  rt::ChannelId& field = channelField(*this, entry->channel);
+  // A one-shot effect never cuts off the one before it. A loop does: a second loop on the same
+  // field would lose the first one's handle, and nothing could stop it any more.
+  if (entry->loop) stop(field);
+  field = out().play(sound->second, entry->loop ? kLoopCount : 1, 1.0);
+}
+
+void GameSound::stopLoops() {
+  for (rt::ChannelId* loop : {&dryersoundChannel, &watersoundChannel, &timesoundChannel, &showersoundChannel,
+                              &teasoundChannel}) {
+    stop(*loop);
+    *loop = 0;
   }
 }
 
@@ -174,11 +189,9 @@ void GameSound::musicFun1(rt::Event& event) {
 
 void GameSound::activateSound(bool activate) {
   if (root_.currentFrame() == 1) return;
-  if (!activate) {
-    out().setGlobalVolume(0);
-    return;
-  }
-  if (musicOn()) out().setGlobalVolume(1);
+  // An unmute gives everything back, whatever the music toggle says: with music off the effects
+  // must still be heard.
+  out().setGlobalVolume(activate ? 1 : 0);
 }
 
 }  // namespace game

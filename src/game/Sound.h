@@ -80,6 +80,9 @@ class GameSound {
   bool effectsOn() const;
   // Stops the playback a channel field holds, if any.
   void stop(rt::ChannelId channel);
+  // Stops every looping effect (the dryer, shower, water, timer and tea loops): a level's loops
+  // end with the level.
+  void stopLoops();
 
   // Sound objects: asset classes, present from the first start page on.
   std::optional<std::string> bg1sound, bg2sound;

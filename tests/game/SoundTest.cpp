@@ -31,7 +31,7 @@ TEST_F(SoundTest, ActivateSoundDoesNothingOnThePreloader) {
   EXPECT_EQ(sound().globalVolume(), 0.5);
 }
 
-TEST_F(SoundTest, ActivateSoundFollowsTheMusicToggle) {
+TEST_F(SoundTest, AnUnmuteGivesEverythingBackWhateverTheMusicToggleSays) {
   struct Case {
     bool musicOn;
     bool activate;
@@ -40,7 +40,7 @@ TEST_F(SoundTest, ActivateSoundFollowsTheMusicToggle) {
   };
   const Case cases[] = {
       {true, false, 1, 0},    {true, true, 0, 1},     {true, true, 0.2, 1},
-      {false, false, 1, 0},   {false, true, 0, 0},    {false, true, 0.2, 0.2},
+      {false, false, 1, 0},   {false, true, 0, 1},    {false, true, 0.2, 1},
   };
   startGame();
   toStartPage();
@@ -54,15 +54,18 @@ TEST_F(SoundTest, ActivateSoundFollowsTheMusicToggle) {
   }
 }
 
-TEST_F(SoundTest, WithMusicOffAMuteStaysUntilMusicIsSwitchedOnInAMenuScreen) {
+TEST_F(SoundTest, WithMusicOffTheEffectsComeBackAfterAMuteAndNoMusicStarts) {
   startGame();
   toStartPage();
   pressMusic();
   root->activateSound(false);
   root->activateSound(true);
-  EXPECT_EQ(sound().globalVolume(), 0);
-  pressMusic();
-  EXPECT_EQ(sound().globalVolume(), 0.2);
+  EXPECT_EQ(sound().globalVolume(), 1);
+  const size_t plays = sound().playbacks().size();
+  sounds().pointsound();
+  ASSERT_EQ(sound().playbacks().size(), plays + 1);
+  EXPECT_EQ(sound().playbacks().back().soundClass, "correct");
+  EXPECT_EQ(playing().find("bg"), std::string::npos);
 }
 
 TEST_F(SoundTest, SwitchingMusicOnPicksTheScreensLoopAndOnlyMenusSetTheGlobalVolume) {
@@ -182,20 +185,43 @@ TEST_F(SoundTest, EffectsToggleStopsTheRunningLoopsButNotTheMusic) {
   EXPECT_EQ(sound().playbacks().back().loops, 1);
 }
 
-TEST_F(SoundTest, ALoopStartedTwiceLeavesTwoCopiesUntilTheNextStartPage) {
+TEST_F(SoundTest, ALoopStartedAgainReplacesItsRunningCopy) {
   startGame();
   toStartPage();
-  sounds().dryersound();
-  const auto first = sounds().dryersoundChannel;
-  sounds().dryersound();
+  for (auto loop : {&game::GameSound::dryersound, &game::GameSound::showersound, &game::GameSound::showersound1,
+                    &game::GameSound::timer1sound, &game::GameSound::teapoursound}) {
+    (sounds().*loop)();
+    (sounds().*loop)();
+  }
+  EXPECT_EQ(playing(), "bg1,panel,dryer,shower,shower1,timer1,teapour");
   sounds().stop(sounds().dryersoundChannel);
-  EXPECT_TRUE(sound().isPlaying(first));
   EXPECT_EQ(playCount("dryer"), 2);
+  EXPECT_EQ(playing().find("dryer"), std::string::npos);
+}
 
-  root->gotoAndStop("selectionpage");
-  EXPECT_TRUE(sound().isPlaying(first));
-  root->gotoAndStop("startpage");
-  EXPECT_FALSE(sound().isPlaying(first));
+TEST_F(SoundTest, LeavingALevelEndsItsLoopsButNotAnotherScreensMusic) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool loopsEnd;
+  };
+  const Case cases[] = {
+      {"level1", "selectionpage", true}, {"level3", "loaderpage", true}, {"level4", "endpage", true},
+      {"level2", "level3", true},        {"selectionpage", "level1", false}, {"endpage", "startpage", true},
+  };
+  startGame();
+  toStartPage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    root->gotoAndStop(c.from);
+    sounds().dryersound();
+    sounds().teapoursound();
+    const auto dryer = sounds().dryersoundChannel, tea = sounds().teasoundChannel;
+    root->gotoAndStop(c.to);
+    EXPECT_EQ(sound().isPlaying(dryer), !c.loopsEnd);
+    EXPECT_EQ(sound().isPlaying(tea), !c.loopsEnd);
+    EXPECT_TRUE(sound().isPlaying(sounds().bgChannel) || std::string(c.to) == "loaderpage");
+  }
 }
 
 TEST_F(SoundTest, EverySoundFunctionPlaysItsAssetOnItsChannel) {

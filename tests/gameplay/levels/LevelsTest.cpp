@@ -338,3 +338,35 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReplayTest,
 
 }  // namespace
 }  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+// The dryer's loop ends with its level, however it is left, and a second pick never leaves an
+// unstoppable copy behind.
+TEST_F(GameLevelTest, TheDryerLoopEndsWithTheLevelAndNeverPlaysTwice) {
+  enterLevel(3);
+  auto dryers = [this] {
+    int n = 0;
+    for (const auto& cls : sound().playing()) n += cls == "dryer";
+    return n;
+  };
+  pressOn("panel001.ic01");
+  ASSERT_EQ(dryers(), 1);
+  click("setmenu01");
+  click("menubar.menubtn");
+  ASSERT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_EQ(dryers(), 0);
+
+  advanceMs(10);
+  click("level3Mc");
+  advanceMs(1500);
+  pressOn("panel001.ic01");
+  EXPECT_EQ(dryers(), 1);
+  click("setmenu01");
+  click("menubar.snd_mc1.snd1_mc1");  // effects off
+  EXPECT_EQ(dryers(), 0);
+}
+
+}  // namespace
+}  // namespace gameplaytest
