@@ -1,5 +1,7 @@
 #include "game/leave/LeaveUi.h"
 
+#include <utility>
+
 #include "game/GameRoot.h"
 #include "game/leave/LeaveClips.h"
 #include "runtime/Runtime.h"
@@ -72,6 +74,9 @@ void LeaveUi::bindApplication() {
   app_.addEventListener(rt::Event::DEACTIVATE, "onDeactivate", on([](LeaveUi& ui, rt::Event&) { ui.onDeactivate(); }));
   app_.addEventListener(rt::Event::EXITING, "onExiting", on([](LeaveUi& ui, rt::Event&) { ui.onExiting(); }));
   app_.addEventListener(rt::Event::ACTIVATE, "onActivate", on([](LeaveUi& ui, rt::Event&) { ui.onActivate(); }));
+  // Any press on the game may end a key's mute; the stage sees it after every clip below it.
+  _stage->addEventListener(rt::MouseEvent::MOUSE_DOWN, "endKeyMute",
+                           on([](LeaveUi& ui, rt::Event&) { ui.endKeyMute(); }));
 }
 
 GameRoot* LeaveUi::gameRoot() const {
@@ -81,6 +86,20 @@ GameRoot* LeaveUi::gameRoot() const {
 
 void LeaveUi::mute() {
   if (GameRoot* root = gameRoot()) root->activateSound(false);
+}
+
+void LeaveUi::unmute() {
+  keyMute_ = false;
+  if (GameRoot* root = gameRoot()) root->activateSound(true);
+}
+
+// A stray key mutes only until the player is back at the game: the next press on it, or the next
+// time the game comes to the front. A dialog that is up, or an ad wait, keeps its own mute.
+void LeaveUi::endKeyMute() {
+  if (!keyMute_ || placed_) return;
+  GameRoot* root = gameRoot();
+  if (root && root->preloaderActive) return;
+  unmute();
 }
 
 void LeaveUi::announce(std::string_view type) {
@@ -160,6 +179,7 @@ void LeaveUi::checkKeypress(rt::KeyboardEvent& event) {
       break;
     case rt::Key::Other:
       mute();
+      keyMute_ = true;
       break;
   }
 }
@@ -174,14 +194,17 @@ void LeaveUi::displayResumeUi() {
 
 void LeaveUi::resumeCallBack() {
   announce(EVENT_RESUME_CLOSE);
+  mutedByPanel_ = false;
   resume_ui->setVisible(false);
   takeDown();
   resumeOn_ = false;
-  if (GameRoot* root = gameRoot()) root->activateSound(true);
+  unmute();
 }
 
 void LeaveUi::displayLeaveUi() {
   announce(EVENT_LEAVE_OPEN);
+  // From the resume panel the game is still muted; "no" must give the sound back.
+  if (resumeOn_) mutedByPanel_ = true;
   leave_ui->find("leaveui_yes").addEventListener(rt::MouseEvent::MOUSE_DOWN, "leave", [this](rt::Event&) { leave(); });
   leave_ui->find("leaveui_no").addEventListener(rt::MouseEvent::MOUSE_DOWN, "closewin",
                                                 [this](rt::Event&) { closewin(); });
@@ -196,6 +219,9 @@ void LeaveUi::closewin() {
   announce(EVENT_LEAVE_CLOSE);
   takeDown();
   resumeOn_ = false;
+  // Closing the dialog ends the mute the dialog (or a stray key) set; a leave panel opened over
+  // an unmuted game leaves the sound as it is.
+  if (std::exchange(mutedByPanel_, false) || keyMute_) unmute();
 }
 
 std::shared_ptr<services::LeaveDialog> makeLeaveDialog(rt::Runtime& runtime, GameRoot& root) {

@@ -69,8 +69,10 @@ class LeaveUi : public rt::Clip, public services::LeaveDialog {
   // Application-wide handlers.
   void checkKeypress(rt::KeyboardEvent& event);
   void onDeactivate();
-  void onActivate() {}
+  void onActivate() { endKeyMute(); }
   void onExiting();
+  // Ends the mute of a stray key once the player is back at the game.
+  void endKeyMute();
 
   // Placement handlers.
   void addStage();
@@ -95,6 +97,7 @@ class LeaveUi : public rt::Clip, public services::LeaveDialog {
  private:
   void bindApplication();
   void mute();
+  void unmute();
   // Puts the dialog on the stage as its topmost child; when it is already up it is only raised.
   void putUp();
   void takeDown();
@@ -110,6 +113,10 @@ class LeaveUi : public rt::Clip, public services::LeaveDialog {
   bool resumeOn_ = false;
   // Between addStage and removeStage.
   bool placed_ = false;
+  // A key other than back, menu and search muted the game.
+  bool keyMute_ = false;
+  // The leave panel replaced the resume panel, whose mute is still on.
+  bool mutedByPanel_ = false;
   rt::ClipPtr veil_;
   rt::ClipPtr resume_ui;
   rt::ClipPtr leave_ui;

@@ -61,7 +61,7 @@ TEST_F(LeaveTest, TheVeilKeepsTapsFromTheGameBeneath) {
   EXPECT_EQ(panel(), "resume");
 }
 
-TEST_F(LeaveTest, BackOnTheResumePanelSwitchesToLeaveAndNoLeavesTheGameMuted) {
+TEST_F(LeaveTest, BackOnTheResumePanelSwitchesToLeaveAndNoGivesTheSoundBack) {
   startWithDialog();
   toStartPage();
   runtime.app().deactivate();
@@ -71,8 +71,68 @@ TEST_F(LeaveTest, BackOnTheResumePanelSwitchesToLeaveAndNoLeavesTheGameMuted) {
   EXPECT_EQ(volume(), 0);
   tapDialog("leave_ui.leaveui_no");
   EXPECT_EQ(panel(), "");
-  EXPECT_EQ(volume(), 0);
+  EXPECT_EQ(volume(), 1);
   EXPECT_EQ(events, "LEAVEUI_RESUME_OPEN,LEAVEUI_LEAVE_OPEN,LEAVEUI_LEAVE_CLOSE");
+}
+
+// What ends a mute, and what keeps it: a stray key mutes only until the player is back at the
+// game; the resume panel and an ad wait keep theirs until their own end.
+enum class Act { StrayKey, Back, No, PressGame, PressPanel, Deactivate, Activate, TapResume, AdWait };
+
+struct MuteCase {
+  const char* name;
+  std::vector<Act> acts;
+  double volume;
+};
+
+TEST_F(LeaveTest, AMuteLastsUntilItsOwnEnd) {
+  const MuteCase cases[] = {
+      {"key, then a press on the game", {Act::StrayKey, Act::PressGame}, 1},
+      {"key, then the game comes to the front", {Act::StrayKey, Act::Deactivate, Act::TapResume, Act::StrayKey,
+                                                 Act::Activate}, 1},
+      {"key, and nothing since", {Act::StrayKey, Act::StrayKey}, 0},
+      {"key, then back and no", {Act::StrayKey, Act::Back, Act::No}, 1},
+      {"key, then back and a press on the panel", {Act::StrayKey, Act::Back, Act::PressPanel}, 0},
+      {"key under the resume panel, then activate", {Act::Deactivate, Act::StrayKey, Act::Activate}, 0},
+      {"resume panel, then activate", {Act::Deactivate, Act::Activate}, 0},
+      {"resume panel, back, no", {Act::Deactivate, Act::Back, Act::No}, 1},
+      {"leave panel over sound, no", {Act::Back, Act::No}, 1},
+      {"ad wait, key, press", {Act::AdWait, Act::StrayKey, Act::PressGame}, 0},
+      {"ad wait, back, no", {Act::AdWait, Act::Back, Act::No}, 0},
+  };
+  startWithDialog();
+  toStartPage();
+  for (const MuteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Act act : c.acts) {
+      switch (act) {
+        case Act::StrayKey: runtime.app().keyDown(rt::Key::Other); break;
+        case Act::Back: runtime.app().keyDown(rt::Key::Back); break;
+        case Act::No: tapDialog("leave_ui.leaveui_no"); break;
+        case Act::PressGame:
+          runtime.stage().pointerDown({640, 520});
+          runtime.stage().pointerUp({640, 520});
+          break;
+        case Act::PressPanel: tapDialog("leave_ui.leave_txt"); break;
+        case Act::Deactivate: runtime.app().deactivate(); break;
+        case Act::Activate: runtime.app().activate(); break;
+        case Act::TapResume: tapDialog("resume_ui"); break;
+        case Act::AdWait:
+          root->activateSound(false);
+          root->preloaderActive = true;
+          break;
+      }
+    }
+    EXPECT_EQ(volume(), c.volume);
+    // Back to a clean state for the next case.
+    if (panel() == "resume") tapDialog("resume_ui");
+    if (panel() == "leave") tapDialog("leave_ui.leaveui_no");
+    root->preloaderActive = false;
+    runtime.stage().pointerDown({640, 520});
+    runtime.stage().pointerUp({640, 520});
+    root->activateSound(true);
+    ASSERT_EQ(panel(), "");
+  }
 }
 
 TEST_F(LeaveTest, BackTwiceKeepsTheLeavePanelUp) {
