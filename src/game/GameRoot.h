@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/HandAway.h"
 #include "game/services/Services.h"
 #include "runtime/Clip.h"
 #include "runtime/Runtime.h"
@@ -45,6 +46,9 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   bool hasStep(std::string_view name) const;
   // Arrivals at a root frame so far; a screen visit is identified by it.
   uint64_t visit() const { return visit_; }
+  // Levels 1 to 4 are the root's frames 4 to 7; 0 for any other frame.
+  static constexpr int kFirstLevelFrame = 4;
+  static int levelOf(int frame);
 
   // Replaces the entry script of "level1".."level4" (the levels install theirs).
   void setLevelEntry(int level, Step entry);
@@ -88,6 +92,8 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   int d1 = 0;
   // The clip enlarged by the hover highlight.
   std::weak_ptr<rt::DisplayObject> overMc;
+  // The level's hand while the menu bar or a dialog lies over it.
+  HandAway handAway;
 
  private:
   void arrive();
@@ -99,6 +105,7 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   std::map<std::string, Step, std::less<>> steps_;
   std::array<Step, 4> levelEntries_;
   uint64_t visit_ = 0;
+  int arrivedFrom_ = 0;
 };
 
 // The GameRoot that holds `obj`, or null when it is not below one.

@@ -32,12 +32,6 @@ void armButton(GameRoot& root, rt::Clip& button, const char* handlerId, void (*h
   armHover(root, button);
 }
 
-// The tool in the player's hand, when a level has one.
-rt::Clip* heldTool(GameRoot& root) {
-  auto* drag = root.clip("dragMc");
-  return drag && drag->currentFrame() != 1 ? drag : nullptr;
-}
-
 struct LevelHandlers {
   const char* label;
   const char* up;
@@ -76,24 +70,23 @@ void armMoreGamesButton(GameRoot& root) {
   button.addEventListener(rt::MouseEvent::CLICK, "moregamesbtnfunc", [&root](rt::Event&) { moregamesbtnfunc(root); });
 }
 
+// The tool in the hand goes out of sight while the bar is open, and comes back when it closes.
 void setmenuFunc01(GameRoot& root) {
   root.find("setmenu01").setVisible(false);
   root.find("menubar").setVisible(true);
   root.sounds().clicksound();
-  if (rt::Clip* tool = heldTool(root)) {
-    tool->setVisible(false);
-    root.runtime().stage().showPointer();
-  }
+  root.handAway.update(root);
 }
 
 void closeBtnFunc01(GameRoot& root) {
+  showMenuButton(root);
+  root.sounds().clicksound();
+  root.handAway.update(root);
+}
+
+void showMenuButton(GameRoot& root) {
   root.find("setmenu01").setVisible(true);
   root.find("menubar").setVisible(false);
-  root.sounds().clicksound();
-  if (rt::Clip* tool = heldTool(root)) {
-    tool->setVisible(true);
-    root.runtime().stage().hidePointer();
-  }
 }
 
 // Despite its name, the home button: back to the level selection. It stops no sound and leaves
@@ -109,14 +102,17 @@ void gamesUrl(GameRoot& root) {
     stage.removeEventListener(rt::MouseEvent::MOUSE_MOVE, level.move);
   }
   root.findClip("maskanim").gotoAndPlay(2);
-  root.find("setmenu01").setVisible(true);
-  root.find("menubar").setVisible(false);
+  showMenuButton(root);
   root.gotoAndStop("selectionpage");
 }
 
 void itemOverFun(GameRoot& root, rt::Event& event) {
   auto* over = dynamic_cast<rt::DisplayObject*>(event.currentTarget());
   if (!over) return;
+  // At most one clip is enlarged, once. A pointer-over can come without a pointer-out before it
+  // (a toggle's frame change replaces the child under the pointer), so the last one is restored
+  // first.
+  outFun(root);
   root.overMc = over->weak_from_this();
   grow(*over, kHoverGrowth);
   if (isMusicToggle(root, *over)) grow(*over, kHoverGrowth);

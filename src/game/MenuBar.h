@@ -20,6 +20,9 @@ void armMoreGamesButton(GameRoot& root);
 void setmenuFunc01(GameRoot& root);
 void closeBtnFunc01(GameRoot& root);
 void gamesUrl(GameRoot& root);
+// The menu button shown and the bar closed: exactly one of them is up on every screen that
+// shows the button.
+void showMenuButton(GameRoot& root);
 
 void itemOverFun(GameRoot& root, rt::Event& event);
 void outFun(GameRoot& root);

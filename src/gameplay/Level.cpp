@@ -1,8 +1,10 @@
 #include "gameplay/Level.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "game/GameRoot.h"
+#include "game/HandAway.h"
 #include "game/MenuBar.h"
 #include "game/Sound.h"
 #include "runtime/Stage.h"
@@ -95,6 +97,8 @@ void Level::stopFun() {
 
 void Level::setUp() {
   groupsPassed_.clear();
+  pressFromLayer_ = false;
+  root_.handAway.reset();
   root_.stop();
   root_.findClip("maskanim").gotoAndPlay(2);
   root_.sounds().bg2soundChannel();
@@ -272,6 +276,10 @@ void Level::addHandlers() {
   stage.addEventListener(rt::MouseEvent::MOUSE_MOVE, script_.handlers.move, [weak](rt::Event& e) {
     if (auto l = weak.lock()) l->moveFun(e);
   });
+  // A dialog can come up without any pointer input (a key, a loss of focus).
+  root_.runtime().frames().addEventListener(rt::Event::ENTER_FRAME, script_.label + ".handAway", [weak](rt::Event&) {
+    if (auto l = weak.lock(); l && l->shown()) l->root_.handAway.update(l->root_);
+  });
 }
 
 void Level::removeHandlers() {
@@ -283,8 +291,20 @@ void Level::removeHandlers() {
 
 // The stroke press comes first, whatever the target; of the rest a press matches at most one
 // clip, since every case compares the target with one named clip.
+bool Level::takesInput(rt::Event& event) {
+  if (!shown()) return false;
+  root_.handAway.update(root_);
+  if (game::layerOverScreen(root_)) return false;
+  // A layer that closes on a press (the leave panel's no button) is gone before the press
+  // reaches the stage.
+  rt::DisplayObject* target = event.targetObject();
+  rt::Stage& stage = root_.runtime().stage();
+  return !target || target == &stage || root_.contains(*target);
+}
+
 void Level::downFun(rt::Event& event) {
-  if (!shown()) return;
+  pressFromLayer_ = !takesInput(event);
+  if (pressFromLayer_) return;
   rt::DisplayObject* target = event.targetObject();
   strokePress();
   if (tap(target) || pickPiece(target) || pickTool(target) || pickStrokePiece(target)) return;
@@ -292,14 +312,16 @@ void Level::downFun(rt::Event& event) {
 }
 
 // Every case is keyed on the hand's frame, which names exactly one held tool or piece.
-void Level::upFun(rt::Event&) {
-  if (!shown()) return;
+void Level::upFun(rt::Event& event) {
+  // The whole press belongs to the layer it began on.
+  const bool fromLayer = std::exchange(pressFromLayer_, false);
+  if (fromLayer || !takesInput(event)) return;
   if (releaseStroke() || releasePiece() || releaseStrokePiece()) return;
   releaseDrop();
 }
 
-void Level::moveFun(rt::Event&) {
-  if (!shown()) return;
+void Level::moveFun(rt::Event& event) {
+  if (pressFromLayer_ || !takesInput(event)) return;
   if (rub()) return;
   strokeMove();
 }

@@ -89,6 +89,9 @@ class Level : public std::enable_shared_from_this<Level> {
 
   void addHandlers();
   void removeHandlers();
+  // Whether the level takes this pointer event: it is shown, nothing lies over it, and the
+  // event's target is on the game's screen.
+  bool takesInput(rt::Event& event);
 
   game::GameRoot& root_;
   Script script_;
@@ -96,6 +99,8 @@ class Level : public std::enable_shared_from_this<Level> {
   // Carry groups whose check has passed in this visit. Every release schedules a check, so a
   // group finished quickly would otherwise run its next step once per release.
   std::set<int> groupsPassed_;
+  // The current press began on a layer over the level (or while one was up).
+  bool pressFromLayer_ = false;
 };
 
 }  // namespace gameplay

@@ -40,6 +40,67 @@ TEST_F(MenuBarTest, HoverGrowsAButtonAndMovingOffRestoresItsExactSize) {
   }
 }
 
+// However the pointer enters, leaves or taps, and whatever frame a clip changes to under it,
+// every clip ends at its own scale and at most one is enlarged at a time.
+TEST_F(MenuBarTest, TheHoverHighlightAlwaysGivesEveryClipItsOwnScaleBack) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // "over PATH", "tap PATH", "off"
+    const char* enlarged;            // after the steps, before moving off
+    double growth;
+  };
+  const Case cases[] = {
+      {"over and off", {"over menubar.snd_mc", "off"}, "", 0},
+      {"music toggle tapped", {"over menubar.snd_mc", "tap menubar.snd_mc"}, "menubar.snd_mc", 0.10},
+      {"music toggle tapped five times", {"tap menubar.snd_mc", "tap menubar.snd_mc", "tap menubar.snd_mc",
+                                          "tap menubar.snd_mc", "tap menubar.snd_mc"}, "menubar.snd_mc", 0.10},
+      {"effects toggle tapped twice", {"tap menubar.snd_mc1", "tap menubar.snd_mc1"}, "menubar.snd_mc1", 0.05},
+      {"from one toggle straight to the other", {"tap menubar.snd_mc", "over menubar.snd_mc1"}, "menubar.snd_mc1",
+       0.05},
+      {"toggle tapped, then another button", {"tap menubar.snd_mc1", "over menubar.closeBtn"}, "menubar.closeBtn",
+       0.05},
+      {"over a button again after a tap elsewhere", {"over setmenu01", "tap menubar.snd_mc", "over setmenu01"},
+       "setmenu01", 0.05},
+  };
+  const char* clips[] = {"menubar.snd_mc", "menubar.snd_mc1", "menubar.closeBtn", "menubar.menubtn", "setmenu01"};
+  startGame();
+  toStartPage();
+  click("setmenu01");
+  root->find("setmenu01").setVisible(true);  // both up, to reach every button on one screen
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& step : c.steps) {
+      const std::string path = step.substr(step.find(' ') + 1);
+      if (step == "off") hoverNothing();
+      else if (step.rfind("over ", 0) == 0) hover(path);
+      else click(path);
+    }
+    for (const char* path : clips) {
+      const double expected = 1.0 + (std::string(path) == c.enlarged ? c.growth : 0.0);
+      EXPECT_NEAR(root->find(path).scaleX(), expected, 1e-12) << path;
+      EXPECT_NEAR(root->find(path).scaleY(), expected, 1e-12) << path;
+    }
+    hoverNothing();
+    for (const char* path : clips) EXPECT_EQ(root->find(path).scaleX(), 1.0) << path;
+    EXPECT_TRUE(root->overMc.expired());
+  }
+  // And on another screen too.
+  root->gotoAndStop("selectionpage");
+  for (const char* path : clips) EXPECT_EQ(root->find(path).scaleX(), 1.0) << path;
+}
+
+TEST_F(MenuBarTest, LeavingTheStartPageWithTheBarOpenShowsOnlyTheMenuButton) {
+  startGame();
+  toStartPage();
+  click("setmenu01");
+  ASSERT_TRUE(root->find("menubar").visible());
+  click("playscreen.playBut");
+  advanceMs(1800);
+  ASSERT_EQ(root->currentLabel(), "selectionpage");
+  EXPECT_TRUE(root->find("setmenu01").visible());
+  EXPECT_FALSE(root->find("menubar").visible());
+}
+
 TEST_F(MenuBarTest, TheMenuButtonAndTheBarTakeTurns) {
   startGame();
   toStartPage();

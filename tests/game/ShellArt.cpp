@@ -51,8 +51,10 @@ std::shared_ptr<Timeline> labelButton(const std::string& name) {
 }
 
 std::shared_ptr<Timeline> toggle(const std::string& name, const std::string& pressable) {
+  // One face per frame, as in the game's art: a tap replaces the child under the pointer.
   auto t = symbol(name, 2);
-  child(*t, pressable, "Box", 0, 0, 1, 2);
+  child(*t, pressable, "Box", 0, 0, 1, 1);
+  child(*t, pressable, "Box", 0, 0, 2, 2);
   stopOn(*t, 1);
   return t;
 }

@@ -31,7 +31,7 @@ std::array<LevelButtonLook, 4> levelButtonLooks(const std::array<int, 4>& s) {
 void enter(GameRoot& root) {
   root.stop();
   root.sounds().bg1soundChannel();
-  root.find("setmenu01").setVisible(true);
+  menubar::showMenuButton(root);
   menubar::armMoreGamesButton(root);
   for (root.d1 = 1; root.d1 <= 4; ++root.d1) {
     rt::Clip& button = root.findClip(buttonName(root.d1));
