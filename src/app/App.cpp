@@ -6,13 +6,19 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "backend/audio/MixerSoundOutput.h"
+#include "backend/extension/DesktopDeviceId.h"
+#include "backend/net/NetlinkMonitor.h"
 #include "backend/net/CurlHttpClient.h"
 #include "backend/net/SystemUrlOpener.h"
 #include "backend/text/PangoTextMetrics.h"
 #include "backend/video/HeadlessHost.h"
 #include "backend/video/Host.h"
+#include "crosspromo/CrossPromotionService.h"
+#include "crosspromo/LumiVex.h"
+#include "crosspromo/utils/Path.h"
 #include "game/Game.h"
 #include "gameplay/Gameplay.h"
 #include "runtime/Runtime.h"
@@ -33,9 +39,14 @@ fs::path defaultAssets(const std::string& programPath) {
   return exe.parent_path() / "assets";
 }
 
-std::string appDescriptor() {
+// On a desktop the main content file is the program itself.
+std::string appDescriptor(const std::string& programPath) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  const std::string content = (ec ? fs::path(programPath) : exe).filename().string();
   return "<application><id>app.sudsy</id><name>Sudsy</name><versionNumber>" SUDSY_VERSION
-         "</versionNumber></application>";
+         "</versionNumber><initialWindow><content>" +
+         content + "</content></initialWindow></application>";
 }
 
 struct Setup {
@@ -43,7 +54,7 @@ struct Setup {
   backend::CurlHttpClient* http = nullptr;
 };
 
-Setup makeServices(const AppOptions& o, const fs::path& assets) {
+Setup makeServices(const AppOptions& o, const fs::path& assets, const std::string& programPath) {
   Setup s;
   if (o.headless)
     s.services.sound = std::make_unique<rt::RecordingSoundOutput>();
@@ -61,7 +72,7 @@ Setup makeServices(const AppOptions& o, const fs::path& assets) {
   s.services.embedded = std::make_unique<rt::EmbeddedData>(assets);
   s.services.device.language = o.lang;
   s.services.device.manufacturer = manufacturerFor(o.platform);
-  s.services.device.appDescriptor = appDescriptor();
+  s.services.device.appDescriptor = appDescriptor(programPath);
   return s;
 }
 
@@ -73,13 +84,31 @@ std::optional<std::string> readFile(const std::string& path) {
   return s.str();
 }
 
-int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, const std::string& path) {
+// "sync": waits in wall time, without moving the clock, until every request in flight has completed
+// and its completion has run (the completions may start new requests, which are waited for too).
+void addSyncCommand(rt::ScriptRunner& runner, rt::Runtime& runtime, backend::CurlHttpClient& http) {
+  runner.addCommand("sync", [&runtime, &http](const std::vector<std::string>&, std::string_view) {
+    constexpr auto kLimit = std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + kLimit;
+    while (true) {
+      runtime.advance(rt::Micros(0));
+      if (http.pending() == 0 && !runtime.hasPosted()) return;
+      if (std::chrono::steady_clock::now() >= until)
+        throw std::runtime_error("sync: " + std::to_string(http.pending()) + " requests still in flight after 10 s");
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+}
+
+int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backend::CurlHttpClient& http,
+              const std::string& path) {
   auto script = readFile(path);
   if (!script) {
     std::cerr << "sudsy: cannot read script " << path << "\n";
     return 1;
   }
   rt::ScriptRunner runner(runtime, root, &host, std::cout);
+  addSyncCommand(runner, runtime, http);
   if (auto failure = runner.run(*script, path)) {
     std::cerr << failure->message << "\n";
     return 1;
@@ -91,6 +120,7 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, const 
 std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime) {
   game::StartOptions options;
   options.installers.push_back(gameplay::install);
+  options.services.crossPromotion = crosspromo::CrossPromotionService::make;
   return game::start(runtime, std::move(options));
 }
 
@@ -106,9 +136,17 @@ int run(const AppOptions& o, const std::string& programPath) {
   backend::PangoTextMetrics metrics;
   rt::TextField::setMetrics(&metrics);
 
-  Setup setup = makeServices(o, assets);
+  if (!o.service.empty()) {
+    if (std::string error = crosspromo::Path::setBase(o.service); !error.empty()) {
+      std::cerr << "sudsy: --service: " << error << "\n";
+      return 2;
+    }
+  }
+
+  Setup setup = makeServices(o, assets, programPath);
   rt::Runtime runtime({}, std::move(setup.services));
   setup.http->attach(runtime);
+  backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());
 
   if (auto problems = loadAndCheckLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
     std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
@@ -122,13 +160,19 @@ int run(const AppOptions& o, const std::string& programPath) {
     host.window().describeScreen(runtime.device());
     auto root = startGame(runtime);
     if (o.autoplay) status = autoplay::runHeadless(runtime, *root, autoplay::Options::headless());
-    else status = runScript(runtime, *root, host, o.script);
+    else status = runScript(runtime, *root, host, *setup.http, o.script);
   } else {
     backend::WindowOptions window;
     window.width = o.windowWidth;
     window.height = o.windowHeight;
     backend::Host host(runtime, metrics, window);
     host.window().describeScreen(runtime.device());
+    // Headless runs stay deterministic: only the window hears the system's network changes.
+    backend::NetlinkMonitor network;
+    if (std::string error = network.start([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); },
+                                          [&runtime] { runtime.app().networkChange(); });
+        !error.empty())
+      rt::trace("[network] no change notifications: " + error);
     auto root = startGame(runtime);
     if (o.autoplay) {
       autoplay::Autoplay bot(runtime, *root, autoplay::Options::window());
@@ -136,11 +180,12 @@ int run(const AppOptions& o, const std::string& programPath) {
       host.run();
       status = bot.end();
     } else if (!o.script.empty()) {
-      status = runScript(runtime, *root, host, o.script);
+      status = runScript(runtime, *root, host, *setup.http, o.script);
     } else {
       host.run();
     }
   }
+  crosspromo::LumiVex::release();
   rt::TextField::setMetrics(nullptr);
   return status;
 }

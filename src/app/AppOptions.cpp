@@ -49,6 +49,8 @@ std::string usage() {
          "  --lang CODE           device language, e.g. de-DE (default from the environment)\n"
          "  --platform NAME       android, ios or desktop (default desktop)\n"
          "  --assets DIR          game data (default: next to the program)\n"
+         "  --service URL         cross-promotion service base address (https, or http on the\n"
+         "                        loopback; default: the build setting)\n"
          "  --help, --version\n";
 }
 
@@ -78,6 +80,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     else if (a == "--home-dir") valueOf(i, o.homeDir);
     else if (a == "--lang") valueOf(i, o.lang);
     else if (a == "--assets") valueOf(i, o.assetsDir);
+    else if (a == "--service") valueOf(i, o.service);
     else if (a == "--platform") {
       if (valueOf(i, o.platform) && o.platform != "android" && o.platform != "ios" && o.platform != "desktop")
         r.error = "--platform must be android, ios or desktop";

@@ -17,6 +17,7 @@ struct AppOptions {
   std::string lang;       // device language as the platform reports it
   std::string platform = "desktop";  // android | ios | desktop
   std::string assetsDir;
+  std::string service;    // cross-promotion service base address, empty for the build's
   int windowWidth = 0;    // 0: full screen
   int windowHeight = 0;
   bool autoplay = false;  // a bot plays the game to the end page

@@ -20,6 +20,11 @@ void Application::deactivate() {
   dispatchEvent(e);
 }
 
+void Application::networkChange() {
+  Event e(std::string(Event::NETWORK_CHANGE));
+  dispatchEvent(e);
+}
+
 void Application::exit() {
   if (exitRequested_) return;
   exitRequested_ = true;

@@ -4,13 +4,15 @@
 
 namespace rt {
 
-// The running application: activate, deactivate and exiting notifications, device keys, and
-// quitting. Keys go to listeners by priority; back quits unless a listener prevents it.
+// The running application: activate, deactivate, exiting and network-change notifications, device
+// keys, and quitting. Keys go to listeners by priority; back quits unless a listener prevents it.
 class Application : public EventDispatcher {
  public:
   void keyDown(Key key);
   void activate();
   void deactivate();
+  // The platform saw a network link or address come or go ("networkChange").
+  void networkChange();
   // Announces "exiting", then asks the main loop to stop.
   void exit();
   bool exitRequested() const { return exitRequested_; }

@@ -16,6 +16,7 @@ class Event {
   static constexpr std::string_view ACTIVATE = "activate";
   static constexpr std::string_view DEACTIVATE = "deactivate";
   static constexpr std::string_view EXITING = "exiting";
+  static constexpr std::string_view NETWORK_CHANGE = "networkChange";
   static constexpr std::string_view COMPLETE = "complete";
   static constexpr std::string_view CHANGE = "change";
 

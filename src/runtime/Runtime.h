@@ -9,6 +9,7 @@
 
 #include "runtime/Application.h"
 #include "runtime/EventDispatcher.h"
+#include "runtime/Extensions.h"
 #include "runtime/Juggler.h"
 #include "runtime/Platform.h"
 #include "runtime/SoundOutput.h"
@@ -58,6 +59,8 @@ class Runtime {
   LocalRecords& records() { return need(services_.records, "records"); }
   FileStorage& files() { return need(services_.files, "files"); }
   EmbeddedData& embedded() { return need(services_.embedded, "embedded"); }
+  // The native extensions of this platform; the host provides them after construction.
+  Extensions& extensions() { return extensions_; }
   const DeviceInfo& device() const { return services_.device; }
   // The host fills in what it learns about the screen once its window exists.
   DeviceInfo& device() { return services_.device; }
@@ -94,6 +97,7 @@ class Runtime {
   Juggler juggler_;
   Application app_;
   EventDispatcher frames_;
+  Extensions extensions_;
   std::shared_ptr<Stage> stage_;
   uint64_t frameCount_ = 0;
   mutable std::mutex postedMutex_;

@@ -276,6 +276,8 @@ rt::RequestId CurlHttpClient::post(const std::string& url,
   return start(url, true, formEncode(fields), std::move(done));
 }
 
+size_t CurlHttpClient::pending() const { return core_->handlers.size(); }
+
 void CurlHttpClient::cancel(rt::RequestId id) {
   if (!core_->handlers.erase(id)) return;
   {

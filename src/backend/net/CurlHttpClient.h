@@ -47,6 +47,8 @@ class CurlHttpClient : public rt::HttpClient {
   rt::RequestId post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
                      rt::HttpHandler done) override;
   void cancel(rt::RequestId id) override;
+  // Requests started and not yet completed on the main thread (nor cancelled). Main thread only.
+  size_t pending() const;
 
  private:
   struct Core;

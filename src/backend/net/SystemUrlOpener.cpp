@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -16,34 +14,8 @@
 extern char** environ;
 
 namespace backend {
-namespace {
 
-constexpr std::array kSchemes = {
-    std::string_view("http"),  std::string_view("https"),     std::string_view("market"),
-    std::string_view("itms-apps"), std::string_view("itms-appss"), std::string_view("amzn"),
-    std::string_view("samsungapps"),
-};
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
-
-bool SystemUrlOpener::allowed(std::string_view url) {
-  // Control characters and blanks never belong in an address; the opener would see them verbatim.
-  if (std::any_of(url.begin(), url.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7f;
-      }))
-    return false;
-  const size_t colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == url.size()) return false;
-  const std::string scheme = lower(url.substr(0, colon));
-  return std::find(kSchemes.begin(), kSchemes.end(), scheme) != kSchemes.end();
-}
+bool SystemUrlOpener::allowed(std::string_view url) { return rt::openableUrl(url); }
 
 SystemUrlOpener::SystemUrlOpener(std::string program) : program_(std::move(program)) {}
 

@@ -39,4 +39,8 @@ class UrlOpener {
 
 std::string urlEncode(std::string_view s);
 
+// Whether an address may be handed to the system's opener: web pages (http, https) and store
+// links (market, itms-apps, itms-appss, amzn, samsungapps), without blanks or control characters.
+bool openableUrl(std::string_view url);
+
 }  // namespace rt

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace crosspromo {
+
+// One game of the more-games list, as the service sends it and the panel keeps it.
+struct GameInfo {
+  bool icon_loaded = false;
+  int icon_load_try = 0;
+  int icon_load_timer = 0;
+  long long campaign_id = 0;
+  long long id_game = 0;
+  std::string title;
+  std::string icon_url;
+  std::string icon_last_update;
+  std::string market_url;
+  long long featured = 0;
+  long long priority = 0;
+
+  // The campaign id, "_" and the game id in decimal.
+  std::string key() const;
+  // A more-apps game of the service, or a cached record (which also carries `icon_loaded`).
+  // Nothing for a value that is not an object; missing fields keep their defaults.
+  static std::optional<GameInfo> fromJson(const nlohmann::json& game);
+  // The cached form: the service's eight fields and `icon_loaded`; the picture as null.
+  nlohmann::json toJson() const;
+};
+
+}  // namespace crosspromo

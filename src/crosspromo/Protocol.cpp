@@ -1,0 +1,180 @@
+#include "crosspromo/Protocol.h"
+
+#include <stdexcept>
+
+namespace crosspromo::protocol {
+namespace {
+
+std::string cat(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (auto p : pieces) out += p;
+  return out;
+}
+
+std::string flag(bool b) { return b ? "true" : "false"; }
+
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+std::string authRequest(std::string_view entry, std::string_view key, bool install, std::string_view udid,
+                        bool instantiate, std::string_view installedGames) {
+  return cat({entry, "getAuth", "/index&key=", key, "&install=", flag(install), "&udid=", udid, "&instantiate=",
+              flag(instantiate), "&installed_games=", installedGames});
+}
+
+std::string moreAppsRequest(std::string_view entry, std::string_view key, std::string_view installedGames) {
+  return cat({entry, "campaign/viewMoreapps&key=", key, "&installed_games=", installedGames});
+}
+
+std::string campaignRequest(std::string_view entry, std::string_view key, std::string_view installedGames) {
+  return cat({entry, "campaign/view&key=", key, "&installed_games=", installedGames});
+}
+
+std::string panelClick(std::string_view entry, long long campaignId, long long gameId, long long masterId,
+                       std::string_view udid) {
+  return cat({entry, "sendData/moreappsClick", "&id_campaign=", std::to_string(campaignId), "&game_id=",
+              std::to_string(gameId), "&master_id=", std::to_string(masterId), "&device_id=", udid});
+}
+
+std::string panelImpression(std::string_view entry, std::string_view campaigns, long long masterId,
+                            std::string_view udid) {
+  return cat({entry, "sendData/moreappsImpression", "&id_campaigns=", campaigns, "&master_id=",
+              std::to_string(masterId), "&device_id=", udid});
+}
+
+std::string bannerImpression(std::string_view entry, long long campaignId, long long masterId, std::string_view udid,
+                             long long gameId) {
+  return cat({entry, "sendData/impression", "&id_campaign=", std::to_string(campaignId), "&master_id=",
+              std::to_string(masterId), "&device_id=", udid, "&game_id=", std::to_string(gameId)});
+}
+
+std::string bannerImpressionLayout1(std::string_view entry, std::string_view campaigns, long long masterId,
+                                    std::string_view udid) {
+  return cat({entry, "sendData/impression", "/&id_campaigns=", campaigns, "&master_id=", std::to_string(masterId),
+              "&device_id=", udid});
+}
+
+std::string bannerClickAddress(std::string_view entry) { return cat({entry, "sendData/click"}); }
+
+std::vector<std::pair<std::string, std::string>> bannerClickFields(std::string_view gameId, std::string_view udid,
+                                                                   long long campaignId, long long masterId) {
+  return {{"id_game", std::string(gameId)},
+          {"device_id", std::string(udid)},
+          {"creative_id", std::to_string(campaignId)},
+          {"master_id", std::to_string(masterId)}};
+}
+
+Answer parseAnswer(std::string_view text) {
+  Answer a;
+  if (text.size() > kMaxAnswerBytes) {
+    a.error = "answer of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxAnswerBytes);
+    return a;
+  }
+  // The reader keeps its own stack; the callback sees each value as it is read.
+  auto check = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using E = nlohmann::json::parse_event_t;
+    if ((event == E::object_start || event == E::array_start) && depth >= kMaxDepth)
+      throw Refused("answer nested deeper than " + std::to_string(kMaxDepth));
+    if (event == E::value && parsed.is_string() && parsed.get_ref<const std::string&>().size() > kMaxTextBytes)
+      throw Refused("a text in the answer longer than " + std::to_string(kMaxTextBytes) + " bytes");
+    if (event == E::array_end && parsed.size() > kMaxArrayItems)
+      throw Refused("a list in the answer with more than " + std::to_string(kMaxArrayItems) + " entries");
+    if (event == E::object_end && parsed.size() > kMaxArrayItems)
+      throw Refused("an object in the answer with more than " + std::to_string(kMaxArrayItems) + " fields");
+    return true;
+  };
+  try {
+    a.value = nlohmann::json::parse(text.begin(), text.end(), check);
+  } catch (const Refused& e) {
+    a.error = e.what();
+    return a;
+  } catch (const nlohmann::json::exception& e) {
+    a.error = std::string("not JSON: ") + e.what();
+    return a;
+  }
+  if (!a.value.is_object()) {
+    a.error = "the answer is not a JSON object";
+    a.value = nullptr;
+  }
+  return a;
+}
+
+long long integerField(const nlohmann::json& object, std::string_view name, long long fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(std::string(name));
+  if (it == object.end()) return fallback;
+  if (it->is_number_integer()) return it->get<long long>();
+  if (it->is_number_unsigned()) return static_cast<long long>(it->get<unsigned long long>());
+  if (it->is_number_float()) {
+    const double d = it->get<double>();
+    if (d > -9e18 && d < 9e18) return static_cast<long long>(d);
+    return fallback;
+  }
+  if (it->is_string()) {
+    const std::string& s = it->get_ref<const std::string&>();
+    try {
+      size_t used = 0;
+      long long v = std::stoll(s, &used);
+      if (used == s.size()) return v;
+    } catch (const std::exception&) {
+    }
+  }
+  return fallback;
+}
+
+std::string textField(const nlohmann::json& object, std::string_view name) {
+  if (!object.is_object()) return {};
+  auto it = object.find(std::string(name));
+  if (it == object.end() || it->is_null()) return {};
+  return asText(*it);
+}
+
+std::string asText(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  return value.dump();
+}
+
+bool succeeded(const nlohmann::json& answer) {
+  auto it = answer.find("success");
+  return it != answer.end() && it->is_boolean() && it->get<bool>();
+}
+
+namespace {
+
+const nlohmann::json* gamesOf(const nlohmann::json& list) {
+  if (!list.is_object()) return nullptr;
+  auto games = list.find("games");
+  return games != list.end() && games->is_array() ? &*games : nullptr;
+}
+
+}  // namespace
+
+std::string moreAppsImpressionList(const nlohmann::json& list) {
+  std::string out;
+  const nlohmann::json* games = gamesOf(list);
+  if (!games) return out;
+  for (const auto& game : *games) {
+    if (!out.empty()) out += ',';
+    out += textField(game, "campaign_id") + "_" + textField(game, "id_game");
+  }
+  return out;
+}
+
+std::string bannerImpressionList(const nlohmann::json& campaign) {
+  std::string out;
+  const nlohmann::json* games = gamesOf(campaign);
+  if (!games) return out;
+  const long long total = integerField(campaign, "total");
+  long long n = 0;
+  for (const auto& game : *games) {
+    if (n++ >= total) break;
+    if (!out.empty()) out += ',';
+    out += std::to_string(integerField(game, "campaign_id")) + "_" + std::to_string(integerField(game, "game_id"));
+  }
+  return out;
+}
+
+}  // namespace crosspromo::protocol

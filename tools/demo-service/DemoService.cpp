@@ -1,0 +1,287 @@
+#include "DemoService.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "Catalogue.h"
+
+namespace demo {
+namespace {
+
+using nlohmann::json;
+using ordered = nlohmann::ordered_json;
+
+bool gameKey(const std::string& key) {
+  return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The keys listed in installed_games.
+std::vector<std::string> installedKeys(const httplib::Request& req) {
+  std::vector<std::string> keys;
+  std::stringstream in(req.get_param_value("installed_games"));
+  for (std::string k; std::getline(in, k, ',');) keys.push_back(k);
+  return keys;
+}
+
+bool installed(const Game& g, const std::vector<std::string>& keys) {
+  return std::find(keys.begin(), keys.end(), g.key) != keys.end();
+}
+
+std::string marketUrl(const Game& g) { return "market://details?id=" + std::string(g.package); }
+
+bool safeFileName(const std::string& name) {
+  return !name.empty() && name.size() <= 128 && name.front() != '.' &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+         });
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string contentType(const std::string& name) {
+  if (name.ends_with(".png")) return "image/png";
+  if (name.ends_with(".jpg") || name.ends_with(".jpeg")) return "image/jpeg";
+  if (name.ends_with(".html")) return "text/html; charset=utf-8";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+bool parseFault(const std::string& name, Fault& fault) {
+  static const std::map<std::string, Fault> names = {
+      {"none", Fault::None},       {"slow", Fault::Slow},       {"hold", Fault::Hold},
+      {"empty", Fault::Empty},     {"notjson", Fault::NotJson}, {"fail", Fault::Fail},
+      {"nomoreapps", Fault::NoMoreApps}};
+  auto it = names.find(name);
+  if (it == names.end()) return false;
+  fault = it->second;
+  return true;
+}
+
+DemoService::DemoService(Options options) : options_(std::move(options)) {
+  if (!options_.logFile.empty()) log_.open(options_.logFile, std::ios::app);
+  routes();
+}
+
+int DemoService::bind(int port) {
+  if (port == 0) port_ = server_.bind_to_any_port("127.0.0.1");
+  else port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  return port_;
+}
+
+void DemoService::listen() { server_.listen_after_bind(); }
+
+void DemoService::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    ++holdGeneration_;
+  }
+  released_.notify_all();
+  server_.stop();
+}
+
+std::string DemoService::origin(const httplib::Request& req) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+void DemoService::logRequest(const httplib::Request& req) {
+  ordered line;
+  std::lock_guard lock(mutex_);
+  line["seq"] = ++seq_;
+  line["method"] = req.method;
+  line["target"] = req.target;
+  line["path"] = req.path;
+  ordered query = ordered::object();
+  for (const auto& [k, v] : req.params) query[k] = v;
+  line["params"] = query;
+  if (req.method == "POST") line["body"] = req.body;
+  if (log_) {
+    log_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+    log_.flush();
+  }
+}
+
+bool DemoService::faulted(const std::string& route, httplib::Response& res) {
+  Fault fault;
+  int slowMs;
+  {
+    std::lock_guard lock(mutex_);
+    if (!options_.faultOnly.empty() && options_.faultOnly != route) return false;
+    fault = options_.fault;
+    slowMs = options_.slowMs;
+  }
+  switch (fault) {
+    case Fault::Slow:
+      std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+      return false;
+    case Fault::Hold: {
+      // Until /_demo/release (or 10 s, so nothing hangs for good).
+      std::unique_lock lock(mutex_);
+      const auto generation = holdGeneration_;
+      released_.wait_for(lock, std::chrono::seconds(10), [&] { return holdGeneration_ != generation; });
+      return false;
+    }
+    case Fault::Empty:
+      res.set_content("", "application/json");
+      return true;
+    case Fault::NotJson:
+      res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
+      return true;
+    default: return false;
+  }
+}
+
+json DemoService::auth(const httplib::Request& req) {
+  const std::string key = req.get_param_value("key");
+  const std::string udid = req.get_param_value("udid");
+  long long masterId = 0;
+  Fault fault;
+  int version, align;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = masterIds_.find(udid);
+    if (it == masterIds_.end()) it = masterIds_.emplace(udid, nextMasterId_++).first;
+    masterId = it->second;
+    fault = options_.faultOnly.empty() || options_.faultOnly == "getAuth/index" ? options_.fault : Fault::None;
+    version = options_.bannerVersion;
+    align = options_.bannerAlign;
+  }
+  if (!gameKey(key) || fault == Fault::Fail) return {{"success", false}, {"master_id", masterId}};
+  json answer = {{"success", true},
+                 {"master_id", masterId},
+                 {"image_h", kBackgroundH},
+                 {"image_v", kBackgroundV},
+                 {"banners", campaign(kBannerCampaignA, req)},
+                 {"moreapps", fault == Fault::NoMoreApps ? json{{"total", 0}, {"games", json::array()}} : moreApps(req)}};
+  if (version != 0) answer["banner_version"] = version;
+  if (align != 0) answer["banner_align"] = align;
+  return answer;
+}
+
+json DemoService::moreApps(const httplib::Request& req) const {
+  const auto skip = installedKeys(req);
+  json games = json::array();
+  int priority = 1;
+  for (const Game& g : kGames) {
+    if (installed(g, skip)) continue;
+    games.push_back({{"campaign_id", kMoreAppsCampaign},
+                     {"id_game", g.id},
+                     {"title", g.name},
+                     {"icon_url", origin(req) + "images/uploads/" + iconFile(g)},
+                     {"icon_last_update", kIconStamp},
+                     {"market_url", marketUrl(g)},
+                     {"priority", priority++},
+                     {"featured", g.featured ? 1 : 0}});
+  }
+  return {{"total", games.size()}, {"games", games}};
+}
+
+json DemoService::campaign(int id, const httplib::Request& req) const {
+  const auto skip = installedKeys(req);
+  json games = json::array();
+  const size_t first = id == kBannerCampaignA ? 0 : 4;
+  for (size_t i = first; i < first + 4; ++i) {
+    const Game& g = kGames[i];
+    if (installed(g, skip)) continue;
+    games.push_back({{"campaign_id", id},
+                     {"game_id", g.id},
+                     {"icon", iconFile(g)},
+                     {"market_url", marketUrl(g)},
+                     {"name", g.name}});
+  }
+  return {{"total", std::min<size_t>(games.size(), 3)}, {"games", games}};
+}
+
+void DemoService::routes() {
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    logRequest(req);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+
+  auto protocol = [this](const httplib::Request& req, httplib::Response& res) {
+    std::string route = req.get_param_value("r");
+    if (faulted(route, res)) return;
+    json answer;
+    if (route == "getAuth/index") {
+      answer = auth(req);
+    } else if (route == "campaign/viewMoreapps") {
+      std::lock_guard lock(mutex_);
+      const bool none = options_.fault == Fault::NoMoreApps && (options_.faultOnly.empty() || options_.faultOnly == route);
+      answer = none ? json{{"total", 0}, {"games", json::array()}} : moreApps(req);
+    } else if (route == "campaign/view") {
+      int turn;
+      {
+        std::lock_guard lock(mutex_);
+        turn = campaignTurn_++;
+      }
+      answer = campaign(turn % 2 == 0 ? kBannerCampaignB : kBannerCampaignA, req);
+    } else if (route.rfind("sendData/", 0) == 0) {
+      answer = {{"success", true}};
+    } else {
+      res.status = 404;
+      answer = {{"success", false}, {"error", "unknown request"}};
+    }
+    res.set_content(answer.dump(), "application/json");
+  };
+  server_.Get("/index.php", protocol);
+  server_.Post("/index.php", protocol);
+
+  server_.Get(R"(/images/uploads/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
+    if (safeFileName(name))
+      for (const auto& dir : options_.uploads)
+        if (auto bytes = readFile(std::filesystem::path(dir) / name)) {
+          res.set_content(*bytes, contentType(name));
+          return;
+        }
+    res.status = 404;
+  });
+
+  server_.Get("/privacy-policy.html", [this](const httplib::Request&, httplib::Response& res) {
+    if (auto page = readFile(std::filesystem::path(options_.dataDir) / "privacy-policy.html")) {
+      res.set_content(*page, "text/html; charset=utf-8");
+      return;
+    }
+    res.status = 404;
+  });
+
+  server_.Get("/_demo/fault", [this](const httplib::Request& req, httplib::Response& res) {
+    Fault fault;
+    if (!parseFault(req.get_param_value("set"), fault)) {
+      res.status = 400;
+      res.set_content("unknown fault\n", "text/plain");
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    options_.fault = fault;
+    options_.faultOnly = req.get_param_value("only");
+    if (req.has_param("ms")) options_.slowMs = std::clamp(std::atoi(req.get_param_value("ms").c_str()), 0, 10000);
+    res.set_content("ok\n", "text/plain");
+  });
+  server_.Get("/_demo/config", [this](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex_);
+    if (req.has_param("banner_version")) options_.bannerVersion = std::atoi(req.get_param_value("banner_version").c_str());
+    if (req.has_param("banner_align")) options_.bannerAlign = std::atoi(req.get_param_value("banner_align").c_str());
+    res.set_content("ok\n", "text/plain");
+  });
+  server_.Get("/_demo/release", [this](const httplib::Request&, httplib::Response& res) {
+    {
+      std::lock_guard lock(mutex_);
+      ++holdGeneration_;
+    }
+    released_.notify_all();
+    res.set_content("ok\n", "text/plain");
+  });
+}
+
+}  // namespace demo
