@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "backend/audio/MixerSoundOutput.h"
 #include "backend/extension/DesktopDeviceId.h"
@@ -84,19 +83,12 @@ std::optional<std::string> readFile(const std::string& path) {
   return s.str();
 }
 
-// "sync": waits in wall time, without moving the clock, until every request in flight has completed
-// and its completion has run (the completions may start new requests, which are waited for too).
+// "sync": waits in wall time (at most 10 s), without moving the clock, until every request in flight
+// has completed and its completion has run.
 void addSyncCommand(rt::ScriptRunner& runner, rt::Runtime& runtime, backend::CurlHttpClient& http) {
   runner.addCommand("sync", [&runtime, &http](const std::vector<std::string>&, std::string_view) {
-    constexpr auto kLimit = std::chrono::seconds(10);
-    const auto until = std::chrono::steady_clock::now() + kLimit;
-    while (true) {
-      runtime.advance(rt::Micros(0));
-      if (http.pending() == 0 && !runtime.hasPosted()) return;
-      if (std::chrono::steady_clock::now() >= until)
-        throw std::runtime_error("sync: " + std::to_string(http.pending()) + " requests still in flight after 10 s");
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (!http.settle(runtime, std::chrono::seconds(10)))
+      throw std::runtime_error("sync: " + std::to_string(http.pending()) + " requests still in flight after 10 s");
   });
 }
 

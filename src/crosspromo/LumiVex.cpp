@@ -292,6 +292,7 @@ void LumiVex::sendBannerClick(std::string_view gameId, std::string_view udid, lo
   if (!s.runtime) return;
   std::weak_ptr<int> alive = s.alive;
   auto id = std::make_shared<rt::RequestId>(0);
+  rt::trace("[lumivex] request " + protocol::bannerClickAddress(Path::url()) + " (POST)");
   *id = s.runtime->http().post(protocol::bannerClickAddress(Path::url()),
                                protocol::bannerClickFields(gameId, udid, campaignId, masterId),
                                [alive, id](const rt::HttpResponse& r) {
@@ -318,6 +319,7 @@ void LumiVex::get(const std::string& url, std::function<void(const std::string&)
   if (!s.runtime) return;
   std::weak_ptr<int> alive = s.alive;
   auto id = std::make_shared<rt::RequestId>(0);
+  rt::trace("[lumivex] request " + url);
   *id = s.runtime->http().get(url, [alive, id, onAnswer = std::move(onAnswer)](const rt::HttpResponse& r) {
     if (alive.expired()) return;
     state().inFlight.erase(*id);

@@ -84,7 +84,7 @@ void DemoService::listen() { server_.listen_after_bind(); }
 void DemoService::stop() {
   {
     std::lock_guard lock(mutex_);
-    ++holdGeneration_;
+    options_.fault = Fault::None;
   }
   released_.notify_all();
   server_.stop();
@@ -127,8 +127,7 @@ bool DemoService::faulted(const std::string& route, httplib::Response& res) {
     case Fault::Hold: {
       // Until /_demo/release (or 10 s, so nothing hangs for good).
       std::unique_lock lock(mutex_);
-      const auto generation = holdGeneration_;
-      released_.wait_for(lock, std::chrono::seconds(10), [&] { return holdGeneration_ != generation; });
+      released_.wait_for(lock, std::chrono::seconds(10), [&] { return options_.fault != Fault::Hold; });
       return false;
     }
     case Fault::Empty:
@@ -203,12 +202,14 @@ json DemoService::campaign(int id, const httplib::Request& req) const {
 }
 
 void DemoService::routes() {
+  // A POST is logged by its handler, once its body has been read.
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-    logRequest(req);
+    if (req.method != "POST") logRequest(req);
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
   auto protocol = [this](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "POST") logRequest(req);
     std::string route = req.get_param_value("r");
     if (faulted(route, res)) return;
     json answer;
@@ -262,10 +263,13 @@ void DemoService::routes() {
       res.set_content("unknown fault\n", "text/plain");
       return;
     }
-    std::lock_guard lock(mutex_);
-    options_.fault = fault;
-    options_.faultOnly = req.get_param_value("only");
-    if (req.has_param("ms")) options_.slowMs = std::clamp(std::atoi(req.get_param_value("ms").c_str()), 0, 10000);
+    {
+      std::lock_guard lock(mutex_);
+      options_.fault = fault;
+      options_.faultOnly = req.get_param_value("only");
+      if (req.has_param("ms")) options_.slowMs = std::clamp(std::atoi(req.get_param_value("ms").c_str()), 0, 10000);
+    }
+    released_.notify_all();
     res.set_content("ok\n", "text/plain");
   });
   server_.Get("/_demo/config", [this](const httplib::Request& req, httplib::Response& res) {
@@ -274,10 +278,11 @@ void DemoService::routes() {
     if (req.has_param("banner_align")) options_.bannerAlign = std::atoi(req.get_param_value("banner_align").c_str());
     res.set_content("ok\n", "text/plain");
   });
+  // Answers what is held and ends the hold.
   server_.Get("/_demo/release", [this](const httplib::Request&, httplib::Response& res) {
     {
       std::lock_guard lock(mutex_);
-      ++holdGeneration_;
+      if (options_.fault == Fault::Hold) options_.fault = Fault::None;
     }
     released_.notify_all();
     res.set_content("ok\n", "text/plain");

@@ -57,7 +57,6 @@ class DemoService {
 
   std::mutex mutex_;
   std::condition_variable released_;
-  unsigned long long holdGeneration_ = 0;
   std::ofstream log_;
   unsigned long long seq_ = 0;
   std::map<std::string, long long> masterIds_;

@@ -278,6 +278,16 @@ rt::RequestId CurlHttpClient::post(const std::string& url,
 
 size_t CurlHttpClient::pending() const { return core_->handlers.size(); }
 
+bool CurlHttpClient::settle(rt::Runtime& runtime, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    runtime.advance(rt::Micros(0));
+    if (pending() == 0 && !runtime.hasPosted()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void CurlHttpClient::cancel(rt::RequestId id) {
   if (!core_->handlers.erase(id)) return;
   {

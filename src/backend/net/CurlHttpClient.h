@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -49,6 +50,10 @@ class CurlHttpClient : public rt::HttpClient {
   void cancel(rt::RequestId id) override;
   // Requests started and not yet completed on the main thread (nor cancelled). Main thread only.
   size_t pending() const;
+  // Waits in wall time, without moving the runtime's clock, until no request is pending and no
+  // completion waits to run (completions may start new requests, which are waited for too).
+  // False when `limit` passed first.
+  bool settle(rt::Runtime& runtime, std::chrono::milliseconds limit);
 
  private:
   struct Core;

@@ -1,5 +1,6 @@
 #include "crosspromo/utils/Path.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -60,8 +61,21 @@ std::optional<Parts> split(std::string_view address) {
   return p;
 }
 
+// 127.0.0.0/8 written as four decimal parts, ::1, or localhost.
 bool loopbackHost(const std::string& host) {
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+  if (host == "localhost" || host == "::1") return true;
+  if (host.rfind("127.", 0) != 0) return false;
+  int parts = 0;
+  size_t from = 0;
+  while (from <= host.size()) {
+    const size_t dot = std::min(host.find('.', from), host.size());
+    const std::string part = host.substr(from, dot - from);
+    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), ::isdigit) || std::stoi(part) > 255)
+      return false;
+    ++parts;
+    from = dot + 1;
+  }
+  return parts == 4;
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "crosspromo/Protocol.h"
+
+#include <gtest/gtest.h>
+
+namespace protocol = crosspromo::protocol;
+
+namespace {
+
+TEST(Protocol, RequestAddressesPutTheValuesInAsTheyAre) {
+  const std::string e = "https://s.example/index.php?r=";
+  EXPECT_EQ(protocol::authRequest(e, "K", true, "U-1", true, "A,B"),
+            e + "getAuth/index&key=K&install=true&udid=U-1&instantiate=true&installed_games=A,B");
+  EXPECT_EQ(protocol::authRequest(e, "K", false, "", true, ""),
+            e + "getAuth/index&key=K&install=false&udid=&instantiate=true&installed_games=");
+  EXPECT_EQ(protocol::moreAppsRequest(e, "K", "A"), e + "campaign/viewMoreapps&key=K&installed_games=A");
+  EXPECT_EQ(protocol::campaignRequest(e, "K", "A"), e + "campaign/view&key=K&installed_games=A");
+  EXPECT_EQ(protocol::panelClick(e, 21, 103, 0, "U"),
+            e + "sendData/moreappsClick&id_campaign=21&game_id=103&master_id=0&device_id=U");
+  EXPECT_EQ(protocol::panelImpression(e, "", 0, "U"), e + "sendData/moreappsImpression&id_campaigns=&master_id=0&device_id=U");
+  EXPECT_EQ(protocol::bannerImpression(e, 31, 7, "U", 102),
+            e + "sendData/impression&id_campaign=31&master_id=7&device_id=U&game_id=102");
+  EXPECT_EQ(protocol::bannerImpressionLayout1(e, "31_1,31_2", 7, "U"),
+            e + "sendData/impression/&id_campaigns=31_1,31_2&master_id=7&device_id=U");
+  EXPECT_EQ(protocol::bannerClickAddress(e), e + "sendData/click");
+  using F = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(protocol::bannerClickFields("104", "U", 31, 7),
+            (F{{"id_game", "104"}, {"device_id", "U"}, {"creative_id", "31"}, {"master_id", "7"}}));
+}
+
+TEST(Protocol, ImpressionListsTakeTheIdsAsReceivedOrAsIntegers) {
+  auto list = nlohmann::json::parse(
+      R"({"total":2,"games":[{"campaign_id":21,"id_game":"0101","game_id":"5"},{"campaign_id":"x","id_game":2,"game_id":6},{"campaign_id":3,"id_game":3,"game_id":7}]})");
+  EXPECT_EQ(protocol::moreAppsImpressionList(list), "21_0101,x_2,3_3");
+  EXPECT_EQ(protocol::bannerImpressionList(list), "21_5,0_6");
+  EXPECT_EQ(protocol::moreAppsImpressionList(nlohmann::json::parse(R"({"games":[]})")), "");
+  EXPECT_EQ(protocol::moreAppsImpressionList(nullptr), "");
+}
+
+struct AnswerCase {
+  const char* name;
+  std::string text;
+  bool ok;
+  const char* error;  // a part of the message
+};
+
+class Answers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(Answers, AreRefusedBeyondTheirLimitsWithAClearMessage) {
+  const auto& c = GetParam();
+  auto a = protocol::parseAnswer(c.text);
+  EXPECT_EQ(a.ok(), c.ok) << a.error;
+  EXPECT_NE(a.error.find(c.error), std::string::npos) << a.error;
+}
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Answers,
+    ::testing::Values(
+        AnswerCase{"object", R"({"success":true,"games":[1,2]})", true, ""},
+        AnswerCase{"empty", "", false, "not JSON"}, AnswerCase{"html", "<html></html>", false, "not JSON"},
+        AnswerCase{"truncated", R"({"success":tr)", false, "not JSON"},
+        AnswerCase{"array", "[1,2]", false, "not a JSON object"},
+        AnswerCase{"deep", "{\"a\":" + nested(100000) + "}", false, "nested deeper than"},
+        AnswerCase{"just_deep_enough", "{\"a\":" + nested(protocol::kMaxDepth - 1) + "}", true, ""},
+        AnswerCase{"long_text", "{\"a\":\"" + std::string(protocol::kMaxTextBytes + 1, 'x') + "\"}", false, "longer than"},
+        AnswerCase{"many_entries", "{\"a\":[" + [] {
+          std::string s;
+          for (size_t i = 0; i <= protocol::kMaxArrayItems; ++i) s += (i ? ",1" : "1");
+          return s;
+        }() + "]}", false, "more than"},
+        AnswerCase{"huge", "{\"a\":\"" + std::string(protocol::kMaxAnswerBytes, ' ') + "\"}", false, "bytes, more than"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Protocol, FieldsAreReadLeniently) {
+  auto o = nlohmann::json::parse(R"({"a":5,"b":"6","c":"x","d":2.9,"e":null,"t":7})");
+  EXPECT_EQ(protocol::integerField(o, "a"), 5);
+  EXPECT_EQ(protocol::integerField(o, "b"), 6);
+  EXPECT_EQ(protocol::integerField(o, "c", -1), -1);
+  EXPECT_EQ(protocol::integerField(o, "d"), 2);
+  EXPECT_EQ(protocol::integerField(o, "missing", 9), 9);
+  EXPECT_EQ(protocol::textField(o, "t"), "7");
+  EXPECT_EQ(protocol::textField(o, "e"), "");
+  EXPECT_FALSE(protocol::succeeded(nlohmann::json::parse(R"({"success":"true"})")));
+  EXPECT_FALSE(protocol::succeeded(nlohmann::json::parse(R"({})")));
+  EXPECT_TRUE(protocol::succeeded(nlohmann::json::parse(R"({"success":true})")));
+}
+
+}  // namespace
