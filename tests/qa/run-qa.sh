@@ -1,19 +1,54 @@
 #!/usr/bin/env bash
-# Runs one QA script headless in fresh storage. A "# lang: CODE" line in the script sets the
-# device language (default en-US); "# platform: NAME" the platform.
+# Runs one QA script headless in fresh storage. Lines of the script set up the run:
+#   "# lang: CODE"          the device language (default en-US)
+#   "# platform: NAME"      the platform
+#   "# service: demo"       the cross-promotion service is sudsy-demo-service on a free loopback
+#                           port; without it the service address refuses every connection, so no
+#                           answer can arrive at a time that differs between runs
+#   "# expect-trace: TEXT"  the debug trace must hold TEXT (any number of these)
 set -euo pipefail
-sudsy=$1
+sudsy=$(realpath "$1")
 script=$2
 lang=$(sed -n 's/^# *lang: *\([A-Za-z_-]*\).*/\1/p' "$script" | head -n 1)
 platform=$(sed -n 's/^# *platform: *\([a-z]*\).*/\1/p' "$script" | head -n 1)
+service=$(sed -n 's/^# *service: *\([a-z]*\).*/\1/p' "$script" | head -n 1)
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+demo_pid=
+cleanup() {
+  if [ -n "$demo_pid" ]; then
+    kill "$demo_pid" 2>/dev/null || true
+    wait "$demo_pid" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 mkdir -p "$dir/data" "$dir/docs" "$dir/home"
+url="http://127.0.0.1:9/"
+if [ "$service" = demo ]; then
+  "$(dirname "$sudsy")/sudsy-demo-service" --port-file "$dir/port" --log "$dir/requests.jsonl" >/dev/null &
+  demo_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$dir/port" ] && break
+    sleep 0.02
+  done
+  [ -s "$dir/port" ] || { echo "the demo service did not start"; exit 1; }
+  url="http://127.0.0.1:$(cat "$dir/port")/"
+fi
+script=$(realpath "$script")
 cd "$dir"
 "$sudsy" --headless --data-dir "$dir/data" --documents-dir "$dir/docs" --home-dir "$dir/home" \
-  --lang "${lang:-en-US}" --platform "${platform:-desktop}" --trace "$dir/trace.log" --script "$script" || {
+  --lang "${lang:-en-US}" --platform "${platform:-desktop}" --service "$url" --trace "$dir/trace.log" \
+  --script "$script" || {
   status=$?
   echo "--- last trace lines ---"
   tail -n 20 "$dir/trace.log" || true
   exit $status
 }
+while IFS= read -r text; do
+  grep -qF -- "$text" "$dir/trace.log" || {
+    echo "the trace does not hold: $text"
+    echo "--- last trace lines ---"
+    tail -n 20 "$dir/trace.log"
+    exit 1
+  }
+done < <(sed -n 's/^# *expect-trace: *//p' "$script")

@@ -32,17 +32,25 @@ bool NetlinkMonitor::announcesChange(const void* data, size_t size) {
 
 std::string NetlinkMonitor::start(Poster post, std::function<void()> changed) {
   if (running()) return {};
-  socket_ = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (socket_ < 0) return std::string("netlink socket: ") + std::strerror(errno);
+  const int s = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (s < 0) return std::string("netlink socket: ") + std::strerror(errno);
   sockaddr_nl addr{};
   addr.nl_family = AF_NETLINK;
   addr.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
-  if (::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
+  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
     std::string error = std::string("netlink bind: ") + std::strerror(errno);
-    ::close(socket_);
-    socket_ = -1;
+    ::close(s);
     return error;
   }
+  return startOn(s, std::move(post), std::move(changed));
+}
+
+std::string NetlinkMonitor::startOn(int socket, Poster post, std::function<void()> changed) {
+  if (running()) {
+    ::close(socket);
+    return "already running";
+  }
+  socket_ = socket;
   wake_ = ::eventfd(0, EFD_CLOEXEC);
   if (wake_ < 0) {
     std::string error = std::string("eventfd: ") + std::strerror(errno);

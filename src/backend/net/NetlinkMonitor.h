@@ -23,6 +23,9 @@ class NetlinkMonitor {
   // `post` hands work to the main thread; `changed` runs there. Returns an error message (and
   // starts nothing) when the socket cannot be opened, empty on success.
   std::string start(Poster post, std::function<void()> changed);
+  // The same over a socket already open that delivers netlink messages (tests use a socket pair);
+  // the monitor owns it from here on.
+  std::string startOn(int socket, Poster post, std::function<void()> changed);
   void stop();
   bool running() const { return worker_.joinable(); }
 
