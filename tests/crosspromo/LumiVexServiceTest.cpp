@@ -243,7 +243,8 @@ TEST_P(RejectedAnswers, EndTheHandlingWhereTheyFailAndTheGameGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Faults, RejectedAnswers,
                          ::testing::Values(RejectedAnswer{"fail", "Cant't load the LumiVex API. Put a correct game key."},
                                            RejectedAnswer{"notjson", "LumiVex.getAuth: not JSON"},
-                                           RejectedAnswer{"empty", "LumiVex.getAuth: not JSON"}),
+                                           RejectedAnswer{"empty", "LumiVex.getAuth: not JSON"},
+                                           RejectedAnswer{"huge", "bytes, more than 1048576"}),
                          [](const auto& info) { return std::string(info.param.fault); });
 
 TEST_F(ClientTest, ARejectedAuthStillTakesItsMasterId) {
@@ -346,25 +347,69 @@ TEST_F(ClientTest, NetworkChangeIsADebugLineAndAnEvent) {
   EXPECT_TRUE(trace.contains("[NTWORK EVENT]:"));
 }
 
-TEST_F(ClientTest, ASlowServiceNeverHoldsAFrame) {
-  server().control("/_demo/fault?set=slow&ms=400");
+TEST_F(ClientTest, AServiceThatDoesNotAnswerNeverHoldsAFrame) {
+  server().fault("hold");  // answers wait up to 10 s
   init();
   const auto before = std::chrono::steady_clock::now();
-  runtime->advanceFrames(60);  // two seconds of frames
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300));
+  const uint64_t frames = runtime->frameCount();
+  runtime->advanceFrames(90);
+  EXPECT_EQ(runtime->frameCount(), frames + 90);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  EXPECT_EQ(LumiVex::getAuthLoaded(), -1);
+  server().control("/_demo/release");
   settle();
   EXPECT_EQ(LumiVex::getAuthLoaded(), 1);
 }
 
-TEST_F(ClientTest, AServiceThatIsDownIsTracedAndNothingElseHappens) {
-  // A port nothing listens on: bound for a moment, then closed again.
-  const int port = closedPort();
-  ASSERT_EQ(crosspromo::Path::setBase("http://127.0.0.1:" + std::to_string(port) + "/"), "");
+class UnreachableService : public ClientTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreachableService, IsTracedAndNothingElseHappens) {
+  const std::string which = GetParam();
+  // A port nothing listens on (bound for a moment, then closed again), or TLS spoken to the
+  // plain demo service, whose handshake fails.
+  const std::string base = which == "down" ? "http://127.0.0.1:" + std::to_string(closedPort()) + "/"
+                                           : "https://127.0.0.1:" + std::to_string(server().port()) + "/";
+  ASSERT_EQ(crosspromo::Path::setBase(base), "");
   init();
   settle();
   EXPECT_TRUE(trace.contains("[lumivex] request failed: "));
+  EXPECT_EQ(silent.size(), 4u);  // init, the identifier (two lines), and the error's text
   EXPECT_EQ(LumiVex::getAuthLoaded(), -1);
   EXPECT_FALSE(LumiVex::moreGamesEnable);
+  // The gate reopens and a network change tries again.
+  advanceMs(6000);
+  runtime->app().networkChange();
+  settle();
+  EXPECT_EQ(LumiVex::getAuthLoaded(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreachableService, ::testing::Values("down", "tls"));
+
+TEST_F(ClientTest, WithoutTheIdentifierExtensionInitCompletesAndRegistersLater) {
+  runtime->extensions().withdraw("com.lumivex.Plugin");
+  init();
+  settle();
+  EXPECT_TRUE(server().targets().empty());
+  EXPECT_EQ(silent, (std::vector<std::string>{"init [v1.02]", "ERROR::The native extension context could not be created",
+                                               "ERROR::The native extension context could not be created"}));
+  EXPECT_EQ(LumiVex::moreGameListloaded(), -1);
+  advanceMs(1500);
+  EXPECT_EQ(LumiVex::moreGameListloaded(), 0);  // the list timer runs
+  backend::DesktopDeviceId::provide(runtime->extensions(), runtime->files());
+  advanceMs(4500);
+  runtime->app().networkChange();
+  settle();
+  ASSERT_EQ(server().targets().size(), 1u);
+  EXPECT_NE(server().targets()[0].find("&install=true&udid=" + LumiVex::udid()), std::string::npos);
+}
+
+TEST_F(ClientTest, AStoredIdentifierThatCouldChangeARequestCountsAsNone) {
+  crosspromo::Data(runtime->records()).save("UDID", "abc&install=false");
+  init();
+  settle();
+  ASSERT_EQ(server().targets().size(), 1u);
+  EXPECT_EQ(server().targets()[0], authTarget(true, LumiVex::udid()));
+  EXPECT_EQ(storedUdid(*runtime), LumiVex::udid());
 }
 
 TEST_F(ClientTest, TheInstalledListIncludesTheOtherGamesOfTheMakerFoundOnTheDevice) {

@@ -61,7 +61,7 @@ bool parseFault(const std::string& name, Fault& fault) {
   static const std::map<std::string, Fault> names = {
       {"none", Fault::None},       {"slow", Fault::Slow},       {"hold", Fault::Hold},
       {"empty", Fault::Empty},     {"notjson", Fault::NotJson}, {"fail", Fault::Fail},
-      {"nomoreapps", Fault::NoMoreApps}};
+      {"nomoreapps", Fault::NoMoreApps}, {"huge", Fault::Huge}};
   auto it = names.find(name);
   if (it == names.end()) return false;
   fault = it->second;
@@ -135,6 +135,10 @@ bool DemoService::faulted(const std::string& route, httplib::Response& res) {
       return true;
     case Fault::NotJson:
       res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
+      return true;
+    case Fault::Huge:
+      // Valid JSON, far larger than any answer of the service.
+      res.set_content("{\"success\":true,\"pad\":\"" + std::string(4 << 20, 'x') + "\"}", "application/json");
       return true;
     default: return false;
   }

@@ -15,7 +15,7 @@ namespace demo {
 
 // Answers that go wrong on purpose, for tests. Set at start (--fault) or at run time through
 // GET /_demo/fault?set=NAME[&ms=N][&only=ROUTE].
-enum class Fault { None, Slow, Hold, Empty, NotJson, Fail, NoMoreApps };
+enum class Fault { None, Slow, Hold, Empty, NotJson, Fail, NoMoreApps, Huge };
 
 bool parseFault(const std::string& name, Fault& fault);
 
