@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "Catalogue.h"
 
@@ -173,61 +175,59 @@ void motif(cairo_t* cr, const Game& g) {
   }
 }
 
-std::string writePng(cairo_surface_t* s, const std::filesystem::path& file) {
+// A picture of w x h drawn by `paint` into a fresh surface and written as PNG.
+std::string drawPng(int w, int h, const std::filesystem::path& file, const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  paint(cr);
+  cairo_destroy(cr);
   const cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
   return st == CAIRO_STATUS_SUCCESS ? std::string() : file.string() + ": " + cairo_status_to_string(st);
 }
 
-std::string drawIcon(const Game& g, const std::filesystem::path& file) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
-  cairo_t* cr = cairo_create(s);
-  roundedRect(cr, 8, 8, 240, 240, 48);
-  cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, 256);
-  const unsigned b = g.background;
-  cairo_pattern_add_color_stop_rgb(grad, 0, std::min(1.0, ((b >> 16) & 255) / 255.0 + 0.15),
-                                   std::min(1.0, ((b >> 8) & 255) / 255.0 + 0.15), std::min(1.0, (b & 255) / 255.0 + 0.15));
-  cairo_pattern_add_color_stop_rgb(grad, 1, ((b >> 16) & 255) / 320.0, ((b >> 8) & 255) / 320.0, (b & 255) / 320.0);
-  cairo_set_source(cr, grad);
+// A rounded tile filled with a top-to-bottom or corner-to-corner gradient, outlined in the art's
+// dark line colour.
+void tile(cairo_t* cr, double w, double h, double inset, double radius, cairo_pattern_t* gradient) {
+  roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, radius);
+  cairo_set_source(cr, gradient);
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(grad);
+  cairo_pattern_destroy(gradient);
   cairo_set_line_width(cr, 8);
   rgb(cr, 0x37474F);
   cairo_stroke(cr);
-  motif(cr, g);
-  // Gloss over the upper half.
-  roundedRect(cr, 24, 20, 208, 70, 34);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  std::string error = writePng(s, file);
-  cairo_surface_destroy(s);
-  return error;
+}
+
+std::string drawIcon(const Game& g, const std::filesystem::path& file) {
+  return drawPng(256, 256, file, [&g](cairo_t* cr) {
+    cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, 256);
+    const double r = ((g.background >> 16) & 255) / 255.0, gr = ((g.background >> 8) & 255) / 255.0,
+                 b = (g.background & 255) / 255.0;
+    cairo_pattern_add_color_stop_rgb(grad, 0, std::min(1.0, r + 0.15), std::min(1.0, gr + 0.15), std::min(1.0, b + 0.15));
+    cairo_pattern_add_color_stop_rgb(grad, 1, r * 0.8, gr * 0.8, b * 0.8);
+    tile(cr, 256, 256, 8, 48, grad);
+    motif(cr, g);
+    // Gloss over the upper half.
+    roundedRect(cr, 24, 20, 208, 70, 34);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+    cairo_fill(cr);
+  });
 }
 
 std::string drawBackground(int w, int h, const std::filesystem::path& file) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  roundedRect(cr, 4, 4, w - 8, h - 8, 36);
-  cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, w, h);
-  cairo_pattern_add_color_stop_rgb(grad, 0, 0.55, 0.85, 1.0);
-  cairo_pattern_add_color_stop_rgb(grad, 1, 0.35, 0.6, 0.95);
-  cairo_set_source(cr, grad);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(grad);
-  cairo_set_line_width(cr, 8);
-  rgb(cr, 0x37474F);
-  cairo_stroke(cr);
-  // Soap bubbles scattered along the edges.
-  const double spots[][3] = {{0.08, 0.15, 18}, {0.92, 0.2, 24}, {0.12, 0.88, 14}, {0.85, 0.9, 20}, {0.5, 0.06, 10}};
-  for (const auto& sp : spots) {
-    circle(cr, sp[0] * w, sp[1] * h, sp[2]);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-    cairo_fill(cr);
-  }
-  cairo_destroy(cr);
-  std::string error = writePng(s, file);
-  cairo_surface_destroy(s);
-  return error;
+  return drawPng(w, h, file, [w, h](cairo_t* cr) {
+    cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(grad, 0, 0.55, 0.85, 1.0);
+    cairo_pattern_add_color_stop_rgb(grad, 1, 0.35, 0.6, 0.95);
+    tile(cr, w, h, 4, 36, grad);
+    // Soap bubbles scattered along the edges.
+    const double spots[][3] = {{0.08, 0.15, 18}, {0.92, 0.2, 24}, {0.12, 0.88, 14}, {0.85, 0.9, 20}, {0.5, 0.06, 10}};
+    for (const auto& sp : spots) {
+      circle(cr, sp[0] * w, sp[1] * h, sp[2]);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+      cairo_fill(cr);
+    }
+  });
 }
 
 }  // namespace
