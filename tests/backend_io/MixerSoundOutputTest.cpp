@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -192,6 +195,42 @@ TEST_F(MixerSoundOutputTest, FailingDeviceIsTracedOnceWithTheSoundThenSilent) {
   EXPECT_FALSE(out.isPlaying(1));
   ASSERT_EQ(trace.lines().size(), 1u);
   EXPECT_NE(trace.lines()[0].find("\"long\""), std::string::npos) << trace.lines()[0];
+}
+
+// Without a device the sound libraries write their own error lines; the terminal gets none of
+// them, only the game's one trace line.
+TEST_F(MixerSoundOutputTest, AMissingDeviceLeavesTheTerminalQuiet) {
+  struct Case {
+    const char* driver;
+    const char* device;
+  };
+  const Case cases[] = {{"alsa", "no-such-pcm-device"}, {"no-such-driver", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (*c.device) setenv("AUDIODEV", c.device, 1);
+    else unsetenv("AUDIODEV");
+    const fs::path captured = root_ / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+    {
+      MixerSoundOutput out(dir_.string());
+      rt::TraceCapture trace;
+      out.play("long");
+      EXPECT_EQ(trace.lines().size(), 1u);
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::ifstream in(captured);
+    const std::string noise((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(noise, "");
+  }
+  unsetenv("AUDIODEV");
 }
 
 }  // namespace

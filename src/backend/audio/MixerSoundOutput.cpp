@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/audio/QuietStderr.h"
 #include "runtime/Trace.h"
 
 namespace backend {
@@ -45,11 +46,15 @@ bool MixerSoundOutput::openDevice(std::string_view forSound) {
   if (device_ == Device::Open) return true;
   if (device_ == Device::Failed) return false;
   std::string error;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-  } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    error = Mix_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    // Without a device the sound libraries flood the terminal; the trace below says it once.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      error = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
   }
   if (!error.empty()) {
     device_ = Device::Failed;
