@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "GameLevelFixture.h"
+#include "runtime/Shape.h"
 
 // Levels 2, 3 and 4 on the game's own art, through pointer input; named steps stand in for the
 // stretches of a level a test does not need.
@@ -367,6 +369,80 @@ TEST_F(GameLevelTest, TheDryerLoopEndsWithTheLevelAndNeverPlaysTwice) {
   click("menubar.snd_mc1.snd1_mc1");  // effects off
   EXPECT_EQ(dryers(), 0);
 }
+
+}  // namespace
+}  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+// --- drawing order and see-through hints ---
+
+// Level 2's chest, once its lid is shut, hides the two toys put into it.
+TEST_F(GameLevelTest, Level2sClosedChestCoversTheToysInside) {
+  enterLevel(2);
+  for (const char* slot : {"room01.objj01", "room01.objj02"}) clip(slot).gotoAndStop(1);
+  rt::Clip& room = clip("room01");
+  rt::Clip& chest = clip("room01.door02");
+  chest.gotoAndStop(3);
+  const rt::Rect lid = chest.getBounds();
+  for (const char* slot : {"objj01", "objj02"}) {
+    SCOPED_TRACE(slot);
+    rt::DisplayObject& toy = room.find(slot);
+    EXPECT_GT(room.getChildIndex(chest), room.getChildIndex(toy));
+    const rt::Rect b = toy.getBounds();
+    EXPECT_TRUE(lid.contains({b.x, b.y}) && lid.contains({b.right(), b.bottom()}))
+        << "toy " << b.x << "," << b.y << " " << b.width << "x" << b.height << " outside the lid " << lid.x << ","
+        << lid.y << " " << lid.width << "x" << lid.height;
+  }
+}
+
+// A tap hint's ring marks a spot on the animal; what it marks must stay in sight through it.
+struct TapHintCase {
+  int level;
+  std::vector<std::pair<int, const char*>> hints;  // hint frame, hotspot
+};
+void PrintTo(const TapHintCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+class TapHintTest : public GameLevelTest, public ::testing::WithParamInterface<TapHintCase> {};
+
+TEST_P(TapHintTest, TapHintsLetWhatTheyMarkShowThrough) {
+  enterLevel(GetParam().level);
+  for (auto [frame, hotspot] : GetParam().hints) {
+    SCOPED_TRACE(hotspot);
+    clip("arrowMc").gotoAndStop(frame);
+    rt::Clip& spot = clip(std::string("arrowMc.") + hotspot);
+    const rt::Point centre = spot.localToGlobal({0, 0});
+    int shapes = 0;
+    std::function<void(const rt::Clip&)> walk = [&](const rt::Clip& at) {
+      for (const auto& child : at.children()) {
+        if (auto* shape = dynamic_cast<const rt::Shape*>(child.get())) {
+          ++shapes;
+          const rt::Point local = shape->globalToLocal(centre);
+          for (const auto& item : shape->art()->items()) {
+            // The ring's disc; the pointing hand beside it may be opaque.
+            if (item.kind != rt::VectorPrimitive::Kind::Ellipse) continue;
+            if (!item.fill.visible() || !item.bounds().contains(local)) continue;
+            double alpha = item.fill.color.a / 255.0;
+            for (const auto& stop : item.fill.stops) alpha = std::max(alpha, stop.color.a / 255.0);
+            EXPECT_LE(alpha * item.opacity, 0.2);
+          }
+        } else if (auto* sub = dynamic_cast<const rt::Clip*>(child.get())) {
+          walk(*sub);
+        }
+      }
+    };
+    walk(spot);
+    EXPECT_GT(shapes, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, TapHintTest,
+    ::testing::Values(TapHintCase{2, {{12, "hit11"}, {13, "hit12"}, {14, "hit13"}, {15, "hit14"}, {17, "hit15"}}},
+                      TapHintCase{3, {{12, "hit11"}, {13, "hit12"}, {14, "hit13"}}},
+                      TapHintCase{4, {{12, "hit11"}, {13, "hit12"}}}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
 }  // namespace gameplaytest
