@@ -28,6 +28,8 @@ void Host::handle(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT &&
       (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED))
     renderer_.invalidate();
+  if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+    renderer_.targetsLost(event.type == SDL_RENDER_DEVICE_RESET);
   input_.handle(event, window_.mapping());
 }
 

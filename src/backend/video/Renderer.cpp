@@ -27,9 +27,23 @@ bool premultipliedBlendWorks(SDL_Renderer* r) {
 // On-screen size of one unit of the object's space: the larger axis, so neither is magnified.
 double onScreenScale(const rt::Matrix& m) { return std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d)); }
 
+// The output pixels the unit square under `q` may touch, with a pixel to spare for filtering.
+PixelRect pixelBounds(const rt::Matrix& q) {
+  double x0 = q.tx, x1 = q.tx, y0 = q.ty, y1 = q.ty;
+  for (rt::Point p : {q.apply(rt::Point{1, 0}), q.apply(rt::Point{0, 1}), q.apply(rt::Point{1, 1})}) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v) - 1, -1e9, 1e9)); };
+  auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v) + 1, -1e9, 1e9)); };
+  return {lo(x0), lo(y0), hi(x1), hi(y1)};
+}
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics) : renderer_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics) : renderer_(renderer), window_(renderer), toWindow_(renderer) {
   premultiplied_ = premultipliedBlendWorks(renderer);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
@@ -40,29 +54,94 @@ Renderer::Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics) : re
 
 Renderer::~Renderer() = default;
 
+void Renderer::targetsLost(bool textures) {
+  ++resets_;
+  if (textures) cache_->clear();
+}
+
+SDL_Texture* Renderer::prepare(CompositionTarget& target, int width, int height) {
+  if (target.resets != resets_) {
+    target.discard();
+    target.resets = resets_;
+  }
+  return target.prepare(width, height);
+}
+
 bool Renderer::compose(rt::Stage& stage, int width, int height) {
+  if (!prepare(window_, width, height)) {
+    // No target to keep the frame in: the window is drawn whole when anything changed.
+    uint64_t revision = rt::DisplayObject::displayRevision();
+    if (window_.shows(revision)) return false;
+    draw(stage, width, height);
+    window_.showing(revision);
+    return true;
+  }
+  update(window_, stage, width, height);
+  if (!window_.unpresented) return false;
+  toWindow_.copy(window_.texture(), width, height, window_.sinceCopy);
+  window_.unpresented = false;
+  window_.sinceCopy = {};
+  return true;
+}
+
+bool Renderer::update(CompositionTarget& target, rt::Stage& stage, int width, int height) {
+  SDL_Texture* texture = prepare(target, width, height);
   uint64_t revision = rt::DisplayObject::displayRevision();
-  if (revision == lastRevision_ && width == lastWidth_ && height == lastHeight_) return false;
-  draw(stage, width, height);
-  lastRevision_ = revision;
-  lastWidth_ = width;
-  lastHeight_ = height;
+  if (!texture || target.shows(revision)) return false;
+  std::vector<DrawnItem> items;
+  collect(stage, width, height, &items);
+  Damage damage = target.tracker().update(std::move(items), width, height);
+  target.showing(revision);
+  if (!damage.full && damage.rects.empty()) {
+    cache_->endFrame();
+    return false;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, texture);
+  draws_ = 0;
+  recorded_.clear();
+  if (damage.full) {
+    clearTo(nullptr);
+    submit(nullptr);
+  } else {
+    for (const PixelRect& r : damage.rects) {
+      SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_RenderSetClipRect(renderer_, &clip);
+      clearTo(&r);
+      submit(&r);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+  SDL_SetRenderTarget(renderer_, previous);
+  cache_->endFrame();
+  if (damage.full || target.sinceCopy.full) {
+    target.sinceCopy = {true, {}};
+  } else {
+    target.sinceCopy.rects.insert(target.sinceCopy.rects.end(), damage.rects.begin(), damage.rects.end());
+  }
+  lastDamage_ = std::move(damage);
+  target.unpresented = true;
+  ++composed_;
   return true;
 }
 
 void Renderer::draw(rt::Stage& stage, int width, int height) {
-  outW_ = width;
-  outH_ = height;
+  collect(stage, width, height, nullptr);
   draws_ = 0;
   recorded_.clear();
-  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, background_.a);
-  SDL_RenderClear(renderer_);
-  StageMapping mapping{stage.stageWidth(), stage.stageHeight(), static_cast<double>(width), static_cast<double>(height)};
-  rt::Matrix toOutput = mapping.stageToWindow();
-  // The stage's own transform sits above everything, as on the platform.
-  drawObject(stage, toOutput, 1.0);
+  clearTo(nullptr);
+  submit(nullptr);
   cache_->endFrame();
   ++composed_;
+}
+
+void Renderer::collect(rt::Stage& stage, int width, int height, std::vector<DrawnItem>* items) {
+  outW_ = width;
+  outH_ = height;
+  blits_.clear();
+  StageMapping mapping{stage.stageWidth(), stage.stageHeight(), static_cast<double>(width), static_cast<double>(height)};
+  // The stage's own transform sits above everything, as on the platform.
+  collectObject(stage, mapping.stageToWindow(), 1.0, items);
 }
 
 bool Renderer::offOutput(const rt::Matrix& m, const rt::Rect& local) const {
@@ -70,27 +149,57 @@ bool Renderer::offOutput(const rt::Matrix& m, const rt::Rect& local) const {
   return r.right() < 0 || r.bottom() < 0 || r.x > outW_ || r.y > outH_;
 }
 
-void Renderer::drawObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha) {
+void Renderer::collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha,
+                             std::vector<DrawnItem>* items) {
   if (!obj.visible()) return;
   alpha *= obj.alpha();
   if (alpha <= 0) return;
   rt::Matrix m = parent * obj.transformMatrix();
   if (auto* clip = dynamic_cast<rt::Clip*>(&obj)) {
-    for (const auto& child : clip->children()) drawObject(*child, m, alpha);
+    for (const auto& child : clip->children()) collectObject(*child, m, alpha, items);
   } else if (auto* shape = dynamic_cast<rt::Shape*>(&obj)) {
     if (!shape->art() || shape->art()->bounds().isEmpty() || offOutput(m, shape->art()->bounds())) return;
-    blit(cache_->art(*shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha);
+    addBlit(obj, cache_->art(*shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
   } else if (auto* text = dynamic_cast<rt::TextField*>(&obj)) {
     if (text->layoutSource().empty() || offOutput(m, text->contentBounds())) return;
-    blit(cache_->text(*text, TextureCache::bucketFor(onScreenScale(m))), m, alpha);
+    addBlit(obj, cache_->text(*text, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
   }
 }
 
-void Renderer::blit(const CachedTexture& t, const rt::Matrix& m, double alpha) {
+void Renderer::addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
+                       std::vector<DrawnItem>* items) {
   if (!t.texture) return;
-  // The unit square of the texture, mapped to the output.
-  rt::Matrix q = m * rt::Matrix{t.local.width, 0, 0, t.local.height, t.local.x, t.local.y};
-  auto a8 = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  Blit b;
+  b.texture = t.texture;
+  b.quad = m * rt::Matrix{t.local.width, 0, 0, t.local.height, t.local.x, t.local.y};
+  b.alpha = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+  b.bounds = pixelBounds(b.quad);
+  blits_.push_back(b);
+  if (items) {
+    const rt::Matrix& q = b.quad;
+    items->push_back({&obj, {t.serial, q.a, q.b, q.c, q.d, q.tx, q.ty, b.alpha}, b.bounds});
+  }
+}
+
+void Renderer::clearTo(const PixelRect* area) {
+  SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, background_.a);
+  if (!area) {
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  SDL_Rect r{area->x0, area->y0, area->x1 - area->x0, area->y1 - area->y0};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void Renderer::submit(const PixelRect* area) {
+  for (const Blit& b : blits_)
+    if (!area || b.bounds.intersects(*area)) submitBlit(b);
+}
+
+void Renderer::submitBlit(const Blit& b) {
+  const rt::Matrix& q = b.quad;
+  const uint8_t a8 = b.alpha;
   ++draws_;
 
   double colLenX = std::hypot(q.a, q.b), colLenY = std::hypot(q.c, q.d);
@@ -98,8 +207,8 @@ void Renderer::blit(const CachedTexture& t, const rt::Matrix& m, double alpha) {
   if (std::abs(dot) > 1e-6 * colLenX * colLenY) {
     // Skewed (a rotated child of a non-uniformly scaled parent): two exact triangles, faded
     // through their vertex colour alone.
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.texture, 255);
+    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.texture, 255);
     SDL_Color c = premultiplied_ ? SDL_Color{a8, a8, a8, a8} : SDL_Color{255, 255, 255, a8};
     auto vertex = [&](double u, double v) {
       return SDL_Vertex{{static_cast<float>(q.a * u + q.c * v + q.tx), static_cast<float>(q.b * u + q.d * v + q.ty)},
@@ -108,15 +217,15 @@ void Renderer::blit(const CachedTexture& t, const rt::Matrix& m, double alpha) {
     };
     SDL_Vertex v[4] = {vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 1)};
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, t.texture, v, 4, kIndices, 6);
+    SDL_RenderGeometry(renderer_, b.texture, v, 4, kIndices, 6);
     return;
   }
 
   // Premultiplied colour fades with alpha, so the colour is modulated too.
-  SDL_SetTextureColorMod(t.texture, premultiplied_ ? a8 : 255, premultiplied_ ? a8 : 255, premultiplied_ ? a8 : 255);
-  SDL_SetTextureAlphaMod(t.texture, a8);
+  SDL_SetTextureColorMod(b.texture, premultiplied_ ? a8 : 255, premultiplied_ ? a8 : 255, premultiplied_ ? a8 : 255);
+  SDL_SetTextureAlphaMod(b.texture, a8);
   DrawCommand d;
-  d.texture = t.texture;
+  d.texture = b.texture;
   d.alpha = a8;
   if (std::abs(q.b) < kEpsilon && std::abs(q.c) < kEpsilon) {
     // Axis-aligned, possibly mirrored: no rotation.

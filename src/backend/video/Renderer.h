@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "backend/text/PangoTextMetrics.h"
+#include "backend/video/CompositionTarget.h"
+#include "backend/video/WindowCopy.h"
 #include "backend/video/TextureCache.h"
 #include "runtime/Stage.h"
 
@@ -29,7 +31,9 @@ void submitDraw(SDL_Renderer* renderer, const DrawCommand& d);
 
 // Composes the display tree with SDL_Renderer: every shape and text field is a cached texture
 // (see TextureCache) blitted with its concatenated transform and alpha. Nothing is rasterised
-// while composing unless a texture is missing.
+// while composing unless a texture is missing. The window's frames are composed into a
+// persistent target, redrawing only the damaged areas (see DamageTracker), then copied to the
+// window; screenshots go through the same damage-tracked composition.
 class Renderer {
  public:
   Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics);
@@ -37,38 +41,66 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Composes the stage stretched over an output of `width` x `height` pixels, unless nothing
-  // changed since the last composed frame (the display revision, which a change of the default
-  // text language bumps too); returns whether it composed.
+  // Brings the window's target up to date for an output of `width` x `height` pixels and copies
+  // it to the window's back buffer, unless the window already shows it; returns whether it
+  // copied (the caller presents then).
   bool compose(rt::Stage& stage, int width, int height);
-  // Composes unconditionally into the current render target, leaving compose()'s notion of
-  // the last frame alone (screenshots into a separate target).
+  // Redraws the damaged areas of `target` (all of it when new, lost or mostly damaged), unless
+  // nothing changed since (the display revision, which a change of the default text language
+  // bumps too); returns whether any pixel was drawn. The current render target is kept.
+  bool update(CompositionTarget& target, rt::Stage& stage, int width, int height);
+  // Composes the whole stage unconditionally into the current render target.
   void draw(rt::Stage& stage, int width, int height);
-  // The next compose() draws even if nothing changed (window exposed or resized).
-  void invalidate() { lastRevision_ = 0; }
+  // The window's pixels are unknown (exposed, targets reset): the next compose() draws whole.
+  void invalidate() { window_.lose(); }
+  // Every target's pixels are gone (SDL_RENDER_TARGETS_RESET), or every texture too
+  // (SDL_RENDER_DEVICE_RESET): targets are made anew and composed whole.
+  void targetsLost(bool textures);
 
   void setBackground(rt::Color c) { background_ = c; invalidate(); }
   // Premultiplied blending works (GL); false on the software renderer.
   bool premultiplied() const { return premultiplied_; }
   TextureCache& cache() { return *cache_; }
+  CompositionTarget& windowTarget() { return window_; }
+  const WindowCopy& windowCopy() const { return toWindow_; }
   uint64_t composedFrames() const { return composed_; }
   size_t lastDrawCount() const { return draws_; }
+  // Of the last update() that drew: whole, or the rectangles redrawn.
+  const Damage& lastDamage() const { return lastDamage_; }
 
   void setRecordDraws(bool on) { record_ = on; }
   const std::vector<DrawCommand>& recordedDraws() const { return recorded_; }
 
  private:
-  void drawObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha);
-  void blit(const CachedTexture& t, const rt::Matrix& m, double alpha);
+  struct Blit {
+    SDL_Texture* texture;
+    rt::Matrix quad;  // the texture's unit square on the output
+    uint8_t alpha;
+    PixelRect bounds;
+  };
+
+  // The frame's blits, in drawing order, into blits_ (and their looks into `items`).
+  void collect(rt::Stage& stage, int width, int height, std::vector<DrawnItem>* items);
+  void collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha, std::vector<DrawnItem>* items);
+  void addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
+               std::vector<DrawnItem>* items);
+  void clearTo(const PixelRect* area);
+  // Draws the collected blits that reach `area` (all of them when null).
+  void submit(const PixelRect* area);
+  void submitBlit(const Blit& b);
+  SDL_Texture* prepare(CompositionTarget& target, int width, int height);
   bool offOutput(const rt::Matrix& m, const rt::Rect& local) const;
 
   SDL_Renderer* renderer_;
   bool premultiplied_ = true;
   std::unique_ptr<TextureCache> cache_;
+  CompositionTarget window_;
+  WindowCopy toWindow_;
   rt::Color background_{255, 255, 255, 255};
-  uint64_t lastRevision_ = 0;
-  int lastWidth_ = 0, lastHeight_ = 0;
   double outW_ = 0, outH_ = 0;
+  std::vector<Blit> blits_;
+  Damage lastDamage_;
+  uint64_t resets_ = 0;
   uint64_t composed_ = 0;
   size_t draws_ = 0;
   bool record_ = false;

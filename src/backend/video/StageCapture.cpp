@@ -9,23 +9,19 @@ namespace backend {
 
 void SdlSurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 
-StageCapture::StageCapture(SDL_Renderer* sdl, Renderer& renderer) : sdl_(sdl), renderer_(renderer) {}
+StageCapture::StageCapture(SDL_Renderer* sdl, Renderer& renderer) : sdl_(sdl), renderer_(renderer), own_(sdl) {}
 
-StageCapture::~StageCapture() {
-  if (target_) SDL_DestroyTexture(target_);
-}
+StageCapture::~StageCapture() = default;
 
 SdlSurfacePtr StageCapture::capture(rt::Stage& stage, std::string& error) {
   int w = static_cast<int>(std::lround(stage.stageWidth())), h = static_cast<int>(std::lround(stage.stageHeight()));
-  if (!target_ || w != width_ || h != height_) {
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    width_ = w;
-    height_ = h;
-    if (!target_) {
-      error = std::string("cannot make a ") + std::to_string(w) + "x" + std::to_string(h) + " render target: " + SDL_GetError();
-      return nullptr;
-    }
+  CompositionTarget& window = renderer_.windowTarget();
+  bool shared = window.texture() && window.width() == w && window.height() == h;
+  CompositionTarget& target = shared ? window : own_;
+  renderer_.update(target, stage, w, h);
+  if (!target.texture()) {
+    error = std::string("cannot make a ") + std::to_string(w) + "x" + std::to_string(h) + " render target: " + SDL_GetError();
+    return nullptr;
   }
   SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) {
@@ -33,12 +29,9 @@ SdlSurfacePtr StageCapture::capture(rt::Stage& stage, std::string& error) {
     return nullptr;
   }
   SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
-  SDL_SetRenderTarget(sdl_, target_);
-  renderer_.draw(stage, w, h);
+  SDL_SetRenderTarget(sdl_, target.texture());
   int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch);
   SDL_SetRenderTarget(sdl_, previous);
-  // The window's back buffer may have been disturbed; draw it again on the next frame.
-  renderer_.invalidate();
   if (rc != 0) {
     error = std::string("cannot read the stage back: ") + SDL_GetError();
     return nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/video/CompositionTarget.h"
 #include "backend/video/Renderer.h"
 
 struct SDL_Surface;
@@ -15,8 +16,9 @@ struct SdlSurfaceDeleter {
 };
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
 
-// Composes the stage at its own resolution (1280 x 768) into a render target of the same
-// renderer that draws the window, and reads it back: screenshots look like the window.
+// Reads the stage back at its own resolution (1280 x 768) from the damage-tracked composition
+// the window shows: its very target when the window's output has the stage's size, otherwise a
+// target of the stage's size composed by the same code.
 class StageCapture {
  public:
   StageCapture(SDL_Renderer* sdl, Renderer& renderer);
@@ -32,8 +34,7 @@ class StageCapture {
  private:
   SDL_Renderer* sdl_;
   Renderer& renderer_;
-  SDL_Texture* target_ = nullptr;
-  int width_ = 0, height_ = 0;
+  CompositionTarget own_;
 };
 
 }  // namespace backend

@@ -112,6 +112,7 @@ CachedTexture TextureCache::upload(Raster& raster, const std::string& what) {
   SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(blendMode_));
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   out.texture = t;
+  out.serial = nextSerial_++;
   return out;
 }
 

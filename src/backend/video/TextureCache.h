@@ -20,6 +20,7 @@ struct CachedTexture {
   SDL_Texture* texture = nullptr;  // null when it could not be made: drawn as nothing
   rt::Rect local;                  // the area it covers in the object's own space
   uint64_t lastUsed = 0;
+  uint64_t serial = 0;             // unique to this texture's pixels, never reused
 };
 
 // Textures of vector art (per art and scale bucket) and of text fields (per field, redrawn when
@@ -80,6 +81,7 @@ class TextureCache {
   std::unordered_map<const rt::TextField*, TextEntry> text_;
   std::unordered_set<std::string> traced_;  // names already traced for a failed texture
   uint64_t frame_ = 1;
+  uint64_t nextSerial_ = 1;
   Stats stats_;
 };
 

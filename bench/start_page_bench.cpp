@@ -1,0 +1,71 @@
+// A frame of the start page, its bubbles and sparkles moving, on the headless OpenGL path (SDL's
+// offscreen driver, Mesa's software GL), over the same frames of the game's own animations:
+//   StartPageDamageTracked  what the window does: the damaged areas into its persistent target,
+//                           the target copied to the window
+//   StartPageWhole          the same frames composed whole into the window
+// Every frame is presented and a pixel read back, so the GL work is finished inside the timing;
+// advancing the game is left out.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+
+#include "HeadlessGame.h"
+
+namespace {
+
+constexpr int kFrames = 300;  // ten seconds of the start page
+
+const backend::PangoTextMetrics& metrics() {
+  static backend::PangoTextMetrics m;
+  return m;
+}
+
+void readPixel(SDL_Renderer* r) {
+  uint32_t px = 0;
+  SDL_Rect at{640, 384, 1, 1};
+  SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &px, 4);
+  benchmark::DoNotOptimize(px);
+}
+
+void runStartPage(benchmark::State& state, const std::function<void(screens::HeadlessGame&)>& frame) {
+  screens::HeadlessGame game(metrics());
+  game.run("wait 5000\nwait 1600\nexpect-label startpage\n");
+  frame(game);  // every texture exists
+  double pixels = 0;
+  for (auto _ : state) {
+    game.frame();
+    auto t0 = std::chrono::steady_clock::now();
+    frame(game);
+    readPixel(game.sdl());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const backend::Damage& d = game.renderer().lastDamage();
+    if (getenv("DUMP")) { double a=0; for (auto& r : d.rects) a+=r.area(); fprintf(stderr, "frame: full=%d n=%zu share=%.3f us=%.0f\n", d.full, d.rects.size(), a/(1280.0*768), 1e6*std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()); }
+    if (d.full) pixels += 1280.0 * 768;
+    else
+      for (const auto& r : d.rects) pixels += static_cast<double>(r.area());
+  }
+  state.counters["blits"] = static_cast<double>(game.renderer().lastDrawCount());
+  state.counters["redrawn_share"] = pixels / (1280.0 * 768 * static_cast<double>(state.iterations()));
+}
+
+void StartPageDamageTracked(benchmark::State& state) {
+  runStartPage(state, [](screens::HeadlessGame& game) {
+    if (game.renderer().compose(game.stage(), 1280, 768)) SDL_RenderPresent(game.sdl());
+  });
+}
+
+void StartPageWhole(benchmark::State& state) {
+  runStartPage(state, [](screens::HeadlessGame& game) {
+    game.renderer().draw(game.stage(), 1280, 768);
+    SDL_RenderPresent(game.sdl());
+  });
+}
+
+BENCHMARK(StartPageDamageTracked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
+BENCHMARK(StartPageWhole)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,106 @@
+#include "backend/video/WindowCopy.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace backend {
+namespace {
+
+// EGL_EXT_buffer_age and GLX_EXT_buffer_age, looked up at run time: the window may be on either.
+constexpr int kEglBufferAge = 0x313D;
+constexpr int kEglDraw = 0x3059;
+constexpr int kEglExtensions = 0x3055;
+constexpr int kGlxBackBufferAge = 0x20F4;
+
+bool hasWord(const char* list, const char* word) {
+  if (!list) return false;
+  size_t n = std::strlen(word);
+  for (const char* p = list; (p = std::strstr(p, word)); p += n)
+    if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+  return false;
+}
+
+int eglAge() {
+  using GetPtr = void* (*)();
+  auto getDisplay = reinterpret_cast<GetPtr>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+  auto getSurface = reinterpret_cast<void* (*)(int)>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+  auto queryString = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("eglQueryString"));
+  auto querySurface = reinterpret_cast<unsigned (*)(void*, void*, int, int*)>(SDL_GL_GetProcAddress("eglQuerySurface"));
+  if (!getDisplay || !getSurface || !queryString || !querySurface) return 0;
+  void* display = getDisplay();
+  void* surface = display ? getSurface(kEglDraw) : nullptr;
+  if (!surface) return 0;
+  if (!hasWord(queryString(display, kEglExtensions), "EGL_EXT_buffer_age")) return 0;
+  int age = 0;
+  return querySurface(display, surface, kEglBufferAge, &age) ? age : 0;
+}
+
+int glxAge() {
+  using GetPtr = void* (*)();
+  auto getContext = reinterpret_cast<GetPtr>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+  auto getDisplay = reinterpret_cast<GetPtr>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+  auto getDrawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+  auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  auto queryDrawable = reinterpret_cast<void (*)(void*, unsigned long, int, unsigned*)>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+  if (!getContext || !getDisplay || !getDrawable || !queryExtensions || !queryDrawable || !getContext()) return 0;
+  void* display = getDisplay();
+  unsigned long drawable = getDrawable();
+  if (!display || !drawable) return 0;
+  // The screen number only picks the extension list of that screen; SDL uses the default one.
+  if (!hasWord(queryExtensions(display, 0), "GLX_EXT_buffer_age")) return 0;
+  unsigned age = 0;
+  queryDrawable(display, drawable, kGlxBackBufferAge, &age);
+  return static_cast<int>(age);
+}
+
+}  // namespace
+
+WindowCopy::WindowCopy(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  // The offscreen driver draws into one EGL pbuffer, which presenting does not touch.
+  singleBuffer_ = driver && std::strcmp(driver, "offscreen") == 0 && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                  info.name && std::strcmp(info.name, "opengl") == 0;
+}
+
+int WindowCopy::backBufferAge() const {
+  if (singleBuffer_) return 1;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0) return 0;
+  // SDL's X11 driver makes GLX contexts unless told to use EGL; its other drivers use EGL.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool glx = driver && std::strcmp(driver, "x11") == 0 && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+  return glx ? glxAge() : eglAge();
+}
+
+void WindowCopy::copy(SDL_Texture* target, int width, int height, const Damage& changed) {
+  if (width != width_ || height != height_) history_.clear();
+  width_ = width;
+  height_ = height;
+  history_.push_front(changed);
+  if (history_.size() > kHistory) history_.pop_back();
+
+  // The back buffer lacks what changed in the `age` frames since it was drawn.
+  size_t age = static_cast<size_t>(std::max(0, backBufferAge()));
+  bool whole = age == 0 || age > history_.size();
+  std::vector<PixelRect> rects;
+  for (size_t i = 0; i < age && !whole; ++i) {
+    whole = history_[i].full;
+    rects.insert(rects.end(), history_[i].rects.begin(), history_[i].rects.end());
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (whole) {
+    SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+    lastCopied_ = int64_t{width} * height;
+    return;
+  }
+  lastCopied_ = 0;
+  for (const PixelRect& r : DamageTracker::merge(std::move(rects), width, height, DamageTracker::kMaxRects)) {
+    SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_RenderCopy(renderer_, target, &area, &area);
+    lastCopied_ += r.area();
+  }
+}
+
+}  // namespace backend
