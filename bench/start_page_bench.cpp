@@ -29,7 +29,7 @@ void readPixel(SDL_Renderer* r) {
   benchmark::DoNotOptimize(px);
 }
 
-void runStartPage(benchmark::State& state, const std::function<void(screens::HeadlessGame&)>& frame) {
+void runStartPage(benchmark::State& state, bool tracked, const std::function<void(screens::HeadlessGame&)>& frame) {
   screens::HeadlessGame game(metrics());
   game.run("wait 5000\nwait 1600\nexpect-label startpage\n");
   frame(game);  // every texture exists
@@ -51,13 +51,13 @@ void runStartPage(benchmark::State& state, const std::function<void(screens::Hea
 }
 
 void StartPageDamageTracked(benchmark::State& state) {
-  runStartPage(state, [](screens::HeadlessGame& game) {
+  runStartPage(state, true, [](screens::HeadlessGame& game) {
     if (game.renderer().compose(game.stage(), 1280, 768)) SDL_RenderPresent(game.sdl());
   });
 }
 
 void StartPageWhole(benchmark::State& state) {
-  runStartPage(state, [](screens::HeadlessGame& game) {
+  runStartPage(state, false, [](screens::HeadlessGame& game) {
     game.renderer().draw(game.stage(), 1280, 768);
     SDL_RenderPresent(game.sdl());
   });
