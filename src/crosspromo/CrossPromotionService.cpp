@@ -1,10 +1,14 @@
 #include "crosspromo/CrossPromotionService.h"
 
 #include "crosspromo/LumiVex.h"
+#include "runtime/Trace.h"
 
 namespace crosspromo {
 
-void CrossPromotionService::init(const std::string& gameKey) { LumiVex::init(runtime_, gameKey); }
+// Start-up goes on whatever the library meets (no storage, no network service).
+void CrossPromotionService::init(const std::string& gameKey) {
+  rt::guarded("[lumivex] init", [&] { LumiVex::init(runtime_, gameKey); });
+}
 
 rt::EventDispatcher& CrossPromotionService::DISPACHER() { return LumiVex::DISPACHER(); }
 

@@ -62,6 +62,9 @@ struct LumiVex::State {
   std::set<rt::RequestId> inFlight;
   // Completions of requests hold this weakly: after release() they do nothing.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
+
+  // Whether init got as far as the store and both timers (it stops where the platform fails it).
+  bool ready() const { return inited && storageInstalledGames && getAuthLoadTimer && moreGameListloadTimer; }
 };
 
 std::unique_ptr<LumiVex::State> LumiVex::state_;
@@ -146,7 +149,7 @@ void LumiVex::init(rt::Runtime& runtime, std::string_view key, int bannerVersion
 
 void LumiVex::passAuthGate() {
   State& s = state();
-  if (s.getAuthLoaded != 0) return;
+  if (!s.ready() || s.getAuthLoaded != 0) return;
   s.getAuthLoaded = -1;
   s.getAuthLoadTimer->start();
   sendAuth();
@@ -214,7 +217,7 @@ void LumiVex::authAnswer(const std::string& text) {
 
 void LumiVex::showMoreGamesApp(rt::Clip& host) {
   State& s = state();
-  if (!s.inited) return;
+  if (!s.ready()) return;
   if (s.moreGameListloaded == 0) {
     s.moreGameListloaded = -1;
     s.moreGameListloadTimer->start();
@@ -239,7 +242,7 @@ void LumiVex::moreAppsAnswer(const std::string& text) {
 
 void LumiVex::requestCampaign() {
   State& s = state();
-  if (!s.inited) return;
+  if (!s.ready()) return;
   get(protocol::campaignRequest(Path::url(), s.params.value("key", std::string()),
                                 s.storageInstalledGames->istalledGames()),
       &LumiVex::campaignAnswer);
@@ -320,7 +323,14 @@ void LumiVex::get(const std::string& url, std::function<void(const std::string&)
   std::weak_ptr<int> alive = s.alive;
   auto id = std::make_shared<rt::RequestId>(0);
   rt::trace("[lumivex] request " + url);
-  *id = s.runtime->http().get(url, [alive, id, onAnswer = std::move(onAnswer)](const rt::HttpResponse& r) {
+  rt::HttpClient* http = nullptr;
+  try {
+    http = &s.runtime->http();
+  } catch (const std::exception& e) {
+    rt::trace(std::string("[lumivex] request not sent: ") + e.what());
+    return;
+  }
+  *id = http->get(url, [alive, id, onAnswer = std::move(onAnswer)](const rt::HttpResponse& r) {
     if (alive.expired()) return;
     state().inFlight.erase(*id);
     if (!r.ok()) {

@@ -17,7 +17,7 @@ ParseResult parse(std::vector<std::string> args, std::map<std::string, std::stri
 TEST(AppOptions, ReadsEveryOption) {
   auto r = parse({"--headless", "--autoplay", "--script", "qa/a.qa", "--trace", "-", "--data-dir", "/d", "--documents-dir", "/docs",
                   "--home-dir", "/h", "--lang", "de-DE", "--platform", "android", "--assets", "/a", "--window",
-                  "800x480"});
+                  "800x480", "--service", "https://promo.example/"});
   ASSERT_EQ(r.error, "");
   const AppOptions& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -32,6 +32,7 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o.assetsDir, "/a");
   EXPECT_EQ(o.windowWidth, 800);
   EXPECT_EQ(o.windowHeight, 480);
+  EXPECT_EQ(o.service, "https://promo.example/");
 }
 
 TEST(AppOptions, DefaultsFollowTheEnvironment) {
