@@ -49,6 +49,17 @@ std::vector<size_t> FixedTextMetrics::cursorPositions(std::string_view utf8, std
   return out;
 }
 
+std::vector<double> TextMetrics::advances(const TextLayoutRequest& request, const std::vector<size_t>& cursors) const {
+  std::vector<double> out;
+  for (size_t k = 0; k + 1 < cursors.size(); ++k) {
+    TextLayoutRequest piece = request;
+    piece.text = request.text.substr(cursors[k], cursors[k + 1] - cursors[k]);
+    piece.wordWrap = false;
+    out.push_back(piece.text == "\n" ? 0 : measure(piece).width);
+  }
+  return out;
+}
+
 TextField::TextField() : version_(nextVersion()) {}
 
 void TextField::changed() {
@@ -96,18 +107,22 @@ void TextField::setLang(std::string lang) {
   changed();
 }
 
+TextLayoutRequest TextField::layoutRequest() const {
+  TextLayoutRequest r;
+  r.text = layoutSource();
+  r.html = html_;
+  r.styleSheet = styleSheet_;
+  r.format = &format_;
+  r.boxWidth = boxWidth_ - 2 * kGutter;
+  r.wordWrap = wordWrap_;
+  r.multiline = multiline_;
+  r.lang = lang_.empty() ? gDefaultLang : lang_;
+  return r;
+}
+
 const TextExtent& TextField::extent() const {
   if (!measured_) {
-    TextLayoutRequest r;
-    r.text = layoutSource();
-    r.html = html_;
-    r.styleSheet = styleSheet_;
-    r.format = &format_;
-    r.boxWidth = boxWidth_ - 2 * kGutter;
-    r.wordWrap = wordWrap_;
-    r.multiline = multiline_;
-    r.lang = lang_.empty() ? gDefaultLang : lang_;
-    extent_ = metrics().measure(r);
+    extent_ = metrics().measure(layoutRequest());
     measured_ = true;
   }
   return extent_;

@@ -50,6 +50,9 @@ class TextField : public DisplayObject {
   double textHeight() const { return extent().height; }
   int numLines() const { return extent().lines; }
 
+  // What the field asks of the text metrics; it refers to the field's own strings.
+  TextLayoutRequest layoutRequest() const;
+
   // Changes whenever something that alters the rendering of the text changes.
   uint64_t contentVersion() const { return version_; }
 

@@ -35,6 +35,10 @@ class TextMetrics {
   // Byte offsets in `utf8` where a cursor may stand (grapheme cluster starts), always including
   // 0 and utf8.size(). Stepping through text by these never splits a user-perceived character.
   virtual std::vector<size_t> cursorPositions(std::string_view utf8, std::string_view lang) const = 0;
+  // The width of each piece of `request.text` between consecutive `cursors`, as the pieces lie
+  // in the one line of their paragraph; a line break is 0 wide. Line breakers sum these instead
+  // of laying out every prefix. This fallback measures each piece on its own.
+  virtual std::vector<double> advances(const TextLayoutRequest& request, const std::vector<size_t>& cursors) const;
 };
 
 // Deterministic stand-in for unit tests of the runtime: every code point advances 0.6 × size,

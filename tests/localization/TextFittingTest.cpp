@@ -341,4 +341,83 @@ TEST_F(Fitting, LineBreakerNeverMeasuresHalfACluster) {
   EXPECT_FALSE(splitSeen) << "a prefix ended between a letter and its mark";
 }
 
+// Counts the layouts the fitting asks for (a measure, or the advances of a whole text).
+class CountingMetrics : public rt::FixedTextMetrics {
+ public:
+  rt::TextExtent measure(const rt::TextLayoutRequest& r) const override {
+    ++layouts;
+    return FixedTextMetrics::measure(r);
+  }
+  std::vector<double> advances(const rt::TextLayoutRequest& r, const std::vector<size_t>& cursors) const override {
+    ++layouts;
+    std::vector<double> out;
+    for (size_t k = 0; k + 1 < cursors.size(); ++k)
+      out.push_back(r.text.substr(cursors[k], cursors[k + 1] - cursors[k]) == "\n" ? 0 : 0.6 * r.format->size);
+    return out;
+  }
+  std::vector<size_t> cursorPositions(std::string_view s, std::string_view lang) const override {
+    ++layouts;
+    return FixedTextMetrics::cursorPositions(s, lang);
+  }
+  mutable int layouts = 0;
+};
+
+std::string words(size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += "leave the game now ";
+  out.resize(bytes);
+  return out;
+}
+
+struct LongCase {
+  const char* name;
+  size_t bytes;
+  double width, height;
+  int maxLines;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class LongTextTable : public Fitting, public testing::WithParamInterface<LongCase> {};
+
+// A leave question of any length is fitted with a bounded number of layouts, never one per
+// character and size, and what is shown fits the box or is the unbroken text at the last size.
+TEST_P(LongTextTable, FitsWithABoundedNumberOfLayouts) {
+  const LongCase& c = GetParam();
+  CountingMetrics counting;
+  rt::TextField::setMetrics(&counting);
+  rt::TraceCapture trace;
+  auto tf = makeField(c.width, c.height, 0, 66);
+  engine_->writeInArea(*tf, words(c.bytes), c.maxLines, 67, false);
+  EXPECT_LE(counting.layouts, 4 + localization::core::EngineCore::kMaxFitLayouts) << tf->getTextFormat().size;
+  EXPECT_LE(tf->text().size(), localization::core::EngineCore::kMaxFittedBytes);
+  const bool fits = tf->textWidth() + 5 <= c.width && tf->textHeight() + 5 <= c.height;
+  EXPECT_TRUE(fits || tf->getTextFormat().size == 67 - 99) << tf->getTextFormat().size;
+  EXPECT_EQ(trace.contains("bytes cut to"), c.bytes > localization::core::EngineCore::kMaxFittedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fitting, LongTextTable,
+                         testing::Values(LongCase{"ShortQuestion", 24, 1001, 170, 2},
+                                         LongCase{"HalfAKilobyte", 525, 1001, 170, 2},
+                                         LongCase{"OneKilobyte", 1024, 1001, 170, 2},
+                                         LongCase{"ManyLinesAllowed", 1024, 1001, 170, 40},
+                                         LongCase{"TenKilobytes", 10240, 1001, 170, 2},
+                                         LongCase{"OneMegabyte", 1 << 20, 1001, 170, 2},
+                                         LongCase{"OneLineOnly", 2048, 300, 64, 1}),
+                         [](const testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+// With a layout per size from the top, the fit is the largest size at which the text fits,
+// even where a smaller size would not (a text just short of the breaking width does not fit,
+// one size larger it breaks into two lines that do).
+TEST_F(Fitting, FitIsTheLargestFittingSizeEvenWhereSizesBelowItDoNot) {
+  auto tf = makeField(60, 100, 0, 12);
+  engine_->writeInArea(*tf, "hello world", 2, 20, false);
+  EXPECT_EQ(tf->getTextFormat().size, 18);
+  for (int size : {9, 10}) {
+    auto probe = makeField(60, 100, 0, 12);
+    engine_->writeInArea(*probe, "hello world", 2, size, false);
+    EXPECT_EQ(probe->getTextFormat().size, size == 10 ? 10 : 8) << "from " << size;
+  }
+}
+
 }  // namespace

@@ -107,6 +107,52 @@ TEST_F(PlacedLabels, EveryPlacedLabelFitsItsBoxWithAllItsGlyphsInEveryLanguage) 
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, first: " << problems.front();
 }
 
+// A fit remembered from an earlier switch is exactly what fitting afresh gives.
+TEST_F(PlacedLabels, RememberedFitsEqualFreshOnesInEveryLanguage) {
+  startGame();
+  // Beside the game's labels, fields that differ from each other in one thing only: the box
+  // width, the stretch that widens measuring, the language they are shaped in.
+  auto stretched = std::make_shared<rt::Clip>();
+  stretched->setScaleX(0.8);
+  root_->addChild(stretched);
+  for (int variant = 0; variant < 5; ++variant) {
+    auto field = std::make_shared<rt::TextField>();
+    field->setWidth(variant == 1 ? 150 : variant == 2 ? 90 : 260);
+    field->setHeight(60);
+    rt::TextFormat format;
+    format.size = 30;
+    field->setTextFormat(format);
+    if (variant == 4) field->setLang("ja");
+    (variant == 3 ? *stretched : static_cast<rt::Clip&>(*root_)).addChild(field);
+    inventory_->locText(*field, TranslateClass::IDS_TR_PLAY_AGAIN, 2, true, TranslateClass::CASE_UP);
+  }
+  const auto placed = inventory_->placed();
+  const auto snapshot = [&] {
+    std::string out;
+    for (const auto& field : placed)
+      out += pathOf(*field) + " [" + field->text() + "] " + std::to_string(field->getTextFormat().size) + " " +
+             std::to_string(field->y()) + "\n";
+    return out;
+  };
+  const auto everyLanguage = [&] {
+    std::vector<std::string> shots;
+    for (const auto& lang : inventory_->languages()) {
+      inventory_->changeLang(*lang);
+      shots.push_back(snapshot());
+    }
+    return shots;
+  };
+  const std::vector<std::string> firstRound = everyLanguage();
+  const std::vector<std::string> remembered = everyLanguage();
+  inventory_->setFitCacheEnabled(false);
+  const std::vector<std::string> fresh = everyLanguage();
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    SCOPED_TRACE(inventory_->languages()[i]->iconLabel);
+    EXPECT_EQ(firstRound[i], fresh[i]);
+    EXPECT_EQ(remembered[i], fresh[i]);
+  }
+}
+
 // The game's own services build the picker, and the start page's holder shows it.
 TEST_F(PlacedLabels, StartPageHolderShowsThePickerInTheDeviceLanguage) {
   rt::Runtime& runtime = makeRuntime("de-DE");

@@ -23,11 +23,13 @@ std::string pangoLanguageTag(std::string_view lang) {
 }
 
 std::string fontFamiliesFor(std::string_view lang) {
+  // The UI faces fit their scripts into the line height of Latin text; the others reserve room
+  // for stacked marks, which would draw every fitted label of the script a third smaller.
   std::string tag = pangoLanguageTag(lang);
   std::string p = primary(tag);
-  if (p == "ar" || p == "ara" || p == "fa" || p == "ur") return "Noto Sans Arabic, Noto Naskh Arabic, Noto Sans";
-  if (p == "th") return "Noto Sans Thai, Noto Sans";
-  if (p == "hi" || p == "mr" || p == "ne") return "Noto Sans Devanagari, Noto Sans";
+  if (p == "ar" || p == "ara" || p == "fa" || p == "ur") return "Noto Sans Arabic UI, Noto Sans Arabic, Noto Naskh Arabic UI, Noto Sans";
+  if (p == "th") return "Noto Sans Thai UI, Noto Sans Thai, Noto Sans";
+  if (p == "hi" || p == "mr" || p == "ne") return "Noto Sans Devanagari UI, Noto Sans Devanagari, Noto Sans";
   if (p == "ja") return "Noto Sans CJK JP, Noto Sans";
   if (p == "ko") return "Noto Sans CJK KR, Noto Sans";
   if (p == "zh") {

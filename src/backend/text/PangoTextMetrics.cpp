@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "backend/text/FontFamilies.h"
@@ -171,6 +172,39 @@ std::vector<size_t> PangoTextMetrics::cursorPositions(std::string_view utf8, std
     p = g_utf8_next_char(p);
   }
   if (out.empty() || out.back() != utf8.size()) out.push_back(utf8.size());
+  return out;
+}
+
+std::vector<double> PangoTextMetrics::advances(const rt::TextLayoutRequest& request,
+                                               const std::vector<size_t>& cursors) const {
+  // Markup and repaired bytes would move the offsets: those texts are measured piece by piece.
+  if (request.html || !g_utf8_validate(request.text.data(), static_cast<gssize>(request.text.size()), nullptr))
+    return TextMetrics::advances(request, cursors);
+  rt::TextLayoutRequest oneLine = request;
+  oneLine.wordWrap = false;
+  LaidOutText text = layOut(oneLine);
+  PangoLayout* layout = text.layout.get();
+  std::vector<double> out;
+  out.reserve(cursors.empty() ? 0 : cursors.size() - 1);
+  for (size_t k = 0; k + 1 < cursors.size(); ++k) {
+    const int start = static_cast<int>(cursors[k]);
+    int end = static_cast<int>(cursors[k + 1]);
+    int lineNo = 0, x = 0;
+    pango_layout_index_to_line_x(layout, start, FALSE, &lineNo, &x);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, lineNo);
+    double width = 0;
+    // A paragraph's line break lies past its line; a range reaching past the line would run
+    // to the layout's edge.
+    if (line && start >= line->start_index && start < line->start_index + line->length) {
+      end = std::min(end, line->start_index + line->length);
+      int* ranges = nullptr;
+      int n = 0;
+      pango_layout_line_get_x_ranges(line, start, end, &ranges, &n);
+      for (int i = 0; i < n; ++i) width += static_cast<double>(ranges[2 * i + 1] - ranges[2 * i]) / PANGO_SCALE;
+      g_free(ranges);
+    }
+    out.push_back(width);
+  }
   return out;
 }
 

@@ -43,6 +43,8 @@ class PangoTextMetrics : public rt::TextMetrics {
 
   rt::TextExtent measure(const rt::TextLayoutRequest& request) const override;
   std::vector<size_t> cursorPositions(std::string_view utf8, std::string_view lang) const override;
+  // One layout of the whole text, read piece by piece.
+  std::vector<double> advances(const rt::TextLayoutRequest& request, const std::vector<size_t>& cursors) const override;
 
   // Glyphs the fonts lack in `request` as laid out (drawn as boxes).
   int unknownGlyphs(const rt::TextLayoutRequest& request) const;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "localization/core/LanguageTags.h"
+#include "localization/core/LineBreaker.h"
 #include "localization/core/Unicode.h"
 #include "runtime/Clip.h"
 #include "runtime/Runtime.h"
@@ -217,59 +219,102 @@ void EngineCore::writeInArea(rt::TextField& field, std::string text, int maxLine
   const long hundredths = std::lround(r * 100);
   _dSclX = hundredths == 75 || hundredths == 80 ? 1.1 : 1;
 
-  int lines = 10000;
-  int tries = 0;
-  while (lines > maxLines || field.textHeight() + 5 > boxHeight || field.textWidth() * _dSclX + 5 > boxWidth) {
-    field.setText(text);
-    if (++tries > 100) break;
-    --next;
-    format.size = next;
-    field.setTextFormat(format);
-    lines = countLines(field, format);
+  if (text.size() > kMaxFittedBytes) {
+    // No field shows that much; fitting it would only stall the frame.
+    rt::trace(std::string(errMsg) + "text of " + std::to_string(text.size()) + " bytes cut to " +
+              std::to_string(kMaxFittedBytes) + " for fitting: " + text.substr(0, lastCodePointStart(text.substr(0, 40))));
+    text.resize(lastCodePointStart(text.substr(0, kMaxFittedBytes + 1)));
   }
-  std::string fitted = field.text();
+  const Fit fit = fitCached(field, text, format, next, maxLines, boxWidth, boxHeight);
+  field.setText(fit.text);
+  std::string fitted = fit.text;
 
-  format.size += sizeStepFor(field);
+  format.size = fit.size + sizeStepFor(field);
   field.setTextFormat(format);
   if (registerIt)
     _redrawListParamAreas[ref] = {std::move(fitted), centreLine, std::clamp(maxLines, 1, 999), rememberedNext, centerIt};
   if (centerIt) field.setY(-2 + centreLine - field.textHeight() * r / 2);
 }
 
-int EngineCore::countLines(rt::TextField& field, const rt::TextFormat& format) {
-  const std::string text = field.text();
-  // The box width of a runtime text field does not depend on its text, so no emptying is needed.
-  const int boxWidth = static_cast<int>(field.width());
-  field.setTextFormat(format);
-  const auto width = [&] { return static_cast<int>(field.textWidth() * _dSclX); };
+void EngineCore::setFitCacheEnabled(bool enabled) {
+  fitCacheEnabled_ = enabled;
+  fitCache_.clear();
+}
 
-  int lines = 1;
-  if (width() + WIDTH_MARGIN <= boxWidth) return lines;
-
-  // Rebuild one user-perceived character at a time: stepping by code point would put a break
-  // inside a Thai or Devanagari letter.
-  const std::string& lang = field.lang().empty() ? rt::TextField::defaultLang() : field.lang();
-  const std::vector<size_t> cursors = rt::TextField::metrics().cursorPositions(text, lang);
-  std::string built;
-  for (size_t i = 0; i + 1 < cursors.size(); ++i) {
-    if (cursors[i + 1] <= cursors[i] || cursors[i + 1] > text.size()) continue;
-    const size_t added = built.size();
-    built.append(text, cursors[i], cursors[i + 1] - cursors[i]);
-    field.setText(built);
-    field.setTextFormat(format);
-    if (width() + WIDTH_MARGIN > boxWidth) {
-      ++lines;
-      size_t at = built.rfind(' ');
-      size_t length = 1;
-      if (at == std::string::npos) {
-        at = added;
-        length = built.size() - added;
-        lines += 1000;
-      }
-      built.replace(at, length, "\n");
-    }
+EngineCore::Fit EngineCore::fitCached(rt::TextField& field, const std::string& text, rt::TextFormat format, int next,
+                                      int maxLines, int boxWidth, int boxHeight) {
+  if (!fitCacheEnabled_) return fitText(field, text, format, next, maxLines, boxWidth, boxHeight);
+  // Everything the fit depends on: the text, where the sizes start, the box, the width factor,
+  // the language it is shaped in, the rest of the format and the text engine that measures.
+  const rt::TextLayoutRequest request = field.layoutRequest();
+  format.size = 0;
+  std::string key = text;
+  for (const std::string& part :
+       {std::to_string(next), std::to_string(maxLines), std::to_string(boxWidth), std::to_string(boxHeight),
+        std::to_string(_dSclX), std::to_string(request.wordWrap), std::to_string(request.multiline),
+        std::string(request.lang), format.font, std::to_string(format.bold), std::to_string(static_cast<int>(format.align)),
+        std::to_string(format.leading), std::to_string(reinterpret_cast<uintptr_t>(&rt::TextField::metrics()))}) {
+    key += '\x1f';
+    key += part;
   }
-  return lines;
+  if (auto it = fitCache_.find(key); it != fitCache_.end()) return it->second;
+  Fit fit = fitText(field, text, format, next, maxLines, boxWidth, boxHeight);
+  if (fitCache_.size() >= kFitCacheEntries) fitCache_.clear();
+  fitCache_.emplace(std::move(key), fit);
+  return fit;
+}
+
+EngineCore::Fit EngineCore::fitText(rt::TextField& field, const std::string& text, rt::TextFormat format, int next,
+                                    int maxLines, int boxWidth, int boxHeight) {
+  // Sizes from next − 1 down to next − 100; the first at which the text fits wins. Glyphs are
+  // unhinted, so widths and heights scale with the size: one layout at the first size predicts
+  // every size, and only a size predicted to fit is laid out again to be sure.
+  const int first = next - 1;
+  const int last = next - 100;
+  format.size = first;
+  field.setText(text);
+  field.setTextFormat(format);
+  const double firstWidth = field.textWidth();
+  const double lineHeight = field.textHeight() / std::max(field.numLines(), 1);
+  std::optional<LineBreaker> breaker;  // made once some size needs breaking
+
+  // A prediction may be off by rounding; one this close is laid out rather than passed over.
+  constexpr double kSlack = 0.5;
+  int layoutsLeft = kMaxFitLayouts;
+  for (int size = first; size >= last; --size) {
+    LineBreaker::Result broken;
+    const bool scalable = size > 0 && first > 0;
+    if (scalable) {
+      const double scale = static_cast<double>(size) / first;
+      if (static_cast<int>(firstWidth * scale * _dSclX) + WIDTH_MARGIN > boxWidth) {
+        if (!breaker) {
+          const rt::TextMetrics& metrics = rt::TextField::metrics();
+          const rt::TextLayoutRequest request = field.layoutRequest();
+          std::vector<size_t> cursors = metrics.cursorPositions(text, request.lang);
+          std::vector<double> advances = metrics.advances(request, cursors);
+          breaker.emplace(text, std::move(cursors), std::move(advances));
+        }
+        broken = breaker->breakAt(scale, _dSclX, boxWidth, WIDTH_MARGIN);
+      } else {
+        broken = {text, 1, field.numLines(), firstWidth * scale};
+      }
+      const bool predicted = broken.lines <= maxLines &&
+                             broken.shownLines * lineHeight * scale + 5 <= boxHeight + kSlack &&
+                             broken.widest * _dSclX + 5 <= boxWidth + kSlack;
+      if (!predicted) continue;
+    } else {
+      broken.text = text;  // no size to scale from: each size is laid out as it is
+    }
+    // Out of layouts: a predicted size stands as predicted; unpredicted ones end the fit.
+    if (layoutsLeft-- <= 0) return scalable ? Fit{std::move(broken.text), size} : Fit{text, last};
+    format.size = size;
+    field.setText(broken.text);
+    field.setTextFormat(format);
+    if (broken.lines <= maxLines && field.textHeight() + 5 <= boxHeight && field.textWidth() * _dSclX + 5 <= boxWidth)
+      return {std::move(broken.text), size};
+  }
+  // Nothing fits: the unbroken text at the last size tried.
+  return {text, last};
 }
 
 void EngineCore::redrawTextFieldsText() {

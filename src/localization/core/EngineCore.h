@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "localization/core/DictionaryCore.h"
@@ -48,6 +49,12 @@ class EngineCore : public DictionaryCore {
   static constexpr std::string_view CASE_UP_FIRST = "caseUpFirst";
   static constexpr std::string_view CASE_UP_FIRST_ALL = "caseUpFirstAll";
   static constexpr int WIDTH_MARGIN = 0;
+  // Longest text that is fitted; beyond it the text is cut (no field shows that much).
+  static constexpr size_t kMaxFittedBytes = 4096;
+  // Fits remembered per engine; the memory is emptied when it is full.
+  static constexpr size_t kFitCacheEntries = 4096;
+  // Layouts a fit makes beyond its first, to confirm the sizes its measurements predict.
+  static constexpr int kMaxFitLayouts = 8;
   // The stored choice, shared by both engines.
   static constexpr std::string_view kRecordName = "localization";
   static constexpr std::string_view kRecordKey = "loc";
@@ -67,6 +74,9 @@ class EngineCore : public DictionaryCore {
                    bool centerIt = true, bool registerIt = true, bool skipAreaList = false);
   void redrawTextFieldsText();
   void redrawAreas();
+  // Fits are remembered by everything they depend on, so a switch back into a language lays out
+  // nothing again; off, every fit is computed afresh (the results are the same).
+  void setFitCacheEnabled(bool enabled);
 
   // `text` after this engine's case mode `toCase`; unknown modes leave it unchanged.
   std::string applyCase(std::string text, std::string_view toCase) const;
@@ -133,10 +143,20 @@ class EngineCore : public DictionaryCore {
   // The last registered language that `matches`, or null.
   int sizeStepOf(const Language& language) const;
   const Language* findLanguage(const std::function<bool(const Language&)>& matches) const;
-  int countLines(rt::TextField& field, const rt::TextFormat& format);
+  struct Fit {
+    std::string text;  // with the line breaks of the fit
+    int size = 0;      // before the language's size step
+  };
+  Fit fitCached(rt::TextField& field, const std::string& text, rt::TextFormat format, int next, int maxLines,
+                int boxWidth, int boxHeight);
+  Fit fitText(rt::TextField& field, const std::string& text, rt::TextFormat format, int next, int maxLines,
+              int boxWidth, int boxHeight);
+
   void tick();
 
   std::string tickId_;
+  bool fitCacheEnabled_ = true;
+  std::unordered_map<std::string, Fit> fitCache_;
 };
 
 }  // namespace localization::core

@@ -99,9 +99,9 @@ int firstGlyph(const Request& r) {
 }
 
 TEST(PangoTextMetrics, EachLanguageGetsItsOwnFaces) {
-  EXPECT_EQ(firstRunFamily({"مرحبا", 20, false, "ar"}), "Noto Sans Arabic");
-  EXPECT_EQ(firstRunFamily({"สวัสดี", 20, false, "th"}), "Noto Sans Thai");
-  EXPECT_EQ(firstRunFamily({"नमस्ते", 20, false, "hi"}), "Noto Sans Devanagari");
+  EXPECT_EQ(firstRunFamily({"مرحبا", 20, false, "ar"}), "Noto Sans Arabic UI");
+  EXPECT_EQ(firstRunFamily({"สวัสดี", 20, false, "th"}), "Noto Sans Thai UI");
+  EXPECT_EQ(firstRunFamily({"नमस्ते", 20, false, "hi"}), "Noto Sans Devanagari UI");
   EXPECT_EQ(firstRunFamily({"Hello", 20, false, "de"}), "Noto Sans");
   // One Han character, drawn the Chinese way and the Japanese way.
   int zh = firstGlyph({"直", 20, false, "zh"}), ja = firstGlyph({"直", 20, false, "ja"});
@@ -171,15 +171,51 @@ TEST(PangoTextMetrics, CursorPositionsNeverSplitACharacterAsPeopleSeeIt) {
   for (const auto& c : cases) EXPECT_EQ(sharedMetrics().cursorPositions(c.text, c.lang), c.expected) << c.text;
 }
 
+// The pieces' advances come from one layout and add up to what a layout of the whole measures,
+// and a prefix's to about what a layout of the prefix measures, in every direction and script.
+TEST(PangoTextMetrics, AdvancesOfThePiecesAddUpToTheLayout) {
+  const Request cases[] = {
+      {"Clean the bubbles", 20},     {"Clean the bubbles", 31, true}, {"ab\ncdef gh", 20},
+      {"العب الآن يا صديقي", 26, true, "ar"}, {"เล่นเลย ทำความสะอาด", 22, false, "th"},
+      {"खेलें और सब", 24, true, "hi"}, {"ゲームをはじめよう", 30, false, "ja"},
+      {"e\u0301tape suivante", 20, false, "fr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<size_t> cursors = sharedMetrics().cursorPositions(c.text, c.lang);
+    const std::vector<double> advances = sharedMetrics().advances(c.get(), cursors);
+    ASSERT_EQ(advances.size() + 1, cursors.size());
+    double line = 0, widest = 0, half = 0;
+    for (size_t k = 0; k < advances.size(); ++k) {
+      EXPECT_GE(advances[k], 0);
+      if (c.text.substr(cursors[k], cursors[k + 1] - cursors[k]) == "\n") {
+        EXPECT_EQ(advances[k], 0);
+        line = 0;
+        continue;
+      }
+      line += advances[k];
+      widest = std::max(widest, line);
+      if (k < advances.size() / 2) half += advances[k];
+    }
+    EXPECT_NEAR(widest, measure(c).width, 0.5);
+    if (c.text.find('\n') == std::string::npos) {
+      Request prefix = c;
+      prefix.text = c.text.substr(0, cursors[advances.size() / 2]);
+      // Joining and kerning at the cut may differ by a little.
+      EXPECT_NEAR(half, measure(prefix).width, 0.06 * measure(c).width);
+    }
+  }
+}
+
 TEST(FontFamilies, PerLanguageLists) {
   const struct {
     const char* lang;
     const char* families;
   } cases[] = {
-      {"ar", "Noto Sans Arabic, Noto Naskh Arabic, Noto Sans"},
-      {"AR", "Noto Sans Arabic, Noto Naskh Arabic, Noto Sans"},
-      {"th", "Noto Sans Thai, Noto Sans"},
-      {"hi-IN", "Noto Sans Devanagari, Noto Sans"},
+      {"ar", "Noto Sans Arabic UI, Noto Sans Arabic, Noto Naskh Arabic UI, Noto Sans"},
+      {"AR", "Noto Sans Arabic UI, Noto Sans Arabic, Noto Naskh Arabic UI, Noto Sans"},
+      {"th", "Noto Sans Thai UI, Noto Sans Thai, Noto Sans"},
+      {"hi-IN", "Noto Sans Devanagari UI, Noto Sans Devanagari, Noto Sans"},
       {"zh", "Noto Sans CJK SC, Noto Sans"},
       {"zh_TW", "Noto Sans CJK TC, Noto Sans"},
       {"ja", "Noto Sans CJK JP, Noto Sans"},
