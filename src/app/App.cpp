@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/InstallLayout.h"
 #include "app/LibraryCheck.h"
 #include "app/autoplay/Autoplay.h"
 
@@ -13,6 +14,7 @@
 #include "backend/net/CurlHttpClient.h"
 #include "backend/net/SystemUrlOpener.h"
 #include "backend/text/PangoTextMetrics.h"
+#include "backend/text/PrivateFonts.h"
 #include "backend/video/HeadlessHost.h"
 #include "backend/video/Host.h"
 #include "crosspromo/CrossPromotionService.h"
@@ -31,11 +33,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path defaultAssets(const std::string& programPath) {
+InstallLayout programLayout(const std::string& programPath) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(programPath);
-  return exe.parent_path() / "assets";
+  return layoutFor(exe.parent_path());
+}
+
+// Fonts come with the caches made when the game was built; a directory whose cache is stale
+// (its fonts changed since) is scanned and its cache kept in the user's cache when writable.
+void useFontCaches(const InstallLayout& layout, const AppOptions& o) {
+  backend::PrivateFonts::setCacheDirs({layout.fontCache.string(), o.cacheDir + "/fontconfig", "/var/cache/fontconfig"});
+}
+
+void traceStoragePlaces(const rt::FileStorage& files) {
+  if (!files.writable(rt::StoragePlace::Application))
+    rt::trace("storage: " + files.root(rt::StoragePlace::Application).string() +
+              " cannot be written, so the game's records are not kept this time");
 }
 
 // On a desktop the main content file is the program itself.
@@ -123,10 +137,15 @@ int run(const AppOptions& o, const std::string& programPath) {
     std::cerr << "sudsy: --headless needs --script FILE or --autoplay\n";
     return 2;
   }
-  const fs::path assets = o.assetsDir.empty() ? defaultAssets(programPath) : fs::path(o.assetsDir);
+  const InstallLayout layout = programLayout(programPath);
+  const fs::path assets = o.assetsDir.empty() ? layout.assets : fs::path(o.assetsDir);
 
+  useFontCaches(layout, o);
   backend::PangoTextMetrics metrics;
   rt::TextField::setMetrics(&metrics);
+  if (int scanned = static_cast<int>(backend::PrivateFonts::installedNotoDirs().size()) - metrics.fonts().cachedDirCount();
+      scanned > 0)
+    rt::trace("fonts: " + std::to_string(scanned) + " font directories had no valid cache and were scanned");
 
   if (!o.service.empty()) {
     if (std::string error = crosspromo::Path::setBase(o.service); !error.empty()) {
@@ -136,6 +155,7 @@ int run(const AppOptions& o, const std::string& programPath) {
   }
 
   Setup setup = makeServices(o, assets, programPath);
+  traceStoragePlaces(*setup.services.files);
   rt::Runtime runtime({}, std::move(setup.services));
   setup.http->attach(runtime);
   backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());

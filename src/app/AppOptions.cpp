@@ -10,6 +10,13 @@ std::string homeFrom(const std::function<std::optional<std::string>(const char*)
   return home && !home->empty() ? *home : std::string(".");
 }
 
+// An XDG base directory from the environment; relative paths are invalid and ignored.
+std::optional<std::string> xdgDir(const std::function<std::optional<std::string>(const char*)>& env, const char* name) {
+  auto v = env(name);
+  if (!v || v->empty() || (*v)[0] != '/') return std::nullopt;
+  return v;
+}
+
 bool parseSize(const std::string& s, int& w, int& h) {
   auto x = s.find('x');
   if (x == std::string::npos) return false;
@@ -93,14 +100,9 @@ ParseResult parseOptions(const std::vector<std::string>& args,
   }
   const std::string home = homeFrom(env);
   if (o.homeDir.empty()) o.homeDir = home;
-  if (o.dataDir.empty()) {
-    auto xdg = env("XDG_DATA_HOME");
-    o.dataDir = (xdg && !xdg->empty() ? *xdg : home + "/.local/share") + "/sudsy";
-  }
-  if (o.documentsDir.empty()) {
-    auto xdg = env("XDG_DOCUMENTS_DIR");
-    o.documentsDir = xdg && !xdg->empty() ? *xdg : home + "/Documents";
-  }
+  if (o.dataDir.empty()) o.dataDir = xdgDir(env, "XDG_DATA_HOME").value_or(home + "/.local/share") + "/sudsy";
+  if (o.documentsDir.empty()) o.documentsDir = xdgDir(env, "XDG_DOCUMENTS_DIR").value_or(home + "/Documents");
+  o.cacheDir = xdgDir(env, "XDG_CACHE_HOME").value_or(home + "/.cache") + "/sudsy";
   if (o.lang.empty()) {
     std::string locale;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})

@@ -14,6 +14,7 @@ struct AppOptions {
   std::string dataDir;    // application storage
   std::string documentsDir;
   std::string homeDir;
+  std::string cacheDir;   // rebuilt font caches ($XDG_CACHE_HOME/sudsy)
   std::string lang;       // device language as the platform reports it
   std::string platform = "desktop";  // android | ios | desktop
   std::string assetsDir;

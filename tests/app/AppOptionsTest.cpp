@@ -1,8 +1,13 @@
 #include "app/AppOptions.h"
+#include "app/InstallLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <map>
+#include <tuple>
 
 namespace app {
 namespace {
@@ -48,6 +53,50 @@ TEST(AppOptions, DefaultsFollowTheEnvironment) {
   EXPECT_EQ(xdg.options.dataDir, "/x/sudsy");
   EXPECT_EQ(xdg.options.documentsDir, "/docs");
   EXPECT_EQ(xdg.options.lang, "ja-JP");  // LC_ALL wins over LANG
+}
+
+// Relative or empty XDG variables are invalid and fall back to the places below the home.
+TEST(AppOptions, StoragePlacesFollowTheXdgBaseDirectories) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char *data, *documents, *cache;
+  };
+  const Case cases[] = {
+      {{{"HOME", "/h"}}, "/h/.local/share/sudsy", "/h/Documents", "/h/.cache/sudsy"},
+      {{{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}, {"XDG_DOCUMENTS_DIR", "/o"}, {"XDG_CACHE_HOME", "/c"}},
+       "/d/sudsy", "/o", "/c/sudsy"},
+      {{{"HOME", "/h"}, {"XDG_DATA_HOME", "rel/d"}, {"XDG_DOCUMENTS_DIR", "o"}, {"XDG_CACHE_HOME", "./c"}},
+       "/h/.local/share/sudsy", "/h/Documents", "/h/.cache/sudsy"},
+      {{{"HOME", "/h"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", ""}}, "/h/.local/share/sudsy", "/h/Documents",
+       "/h/.cache/sudsy"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse({}, c.env);
+    EXPECT_EQ(r.options.dataDir, c.data);
+    EXPECT_EQ(r.options.documentsDir, c.documents);
+    EXPECT_EQ(r.options.cacheDir, c.cache);
+  }
+}
+
+// The program finds its data from where it lies: the build tree, the installed package, and the
+// package unpacked below any root.
+TEST(InstallLayout, FindsTheDataFromTheProgramsPlace) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("sudsy-layout-" + std::to_string(::getpid()));
+  fs::create_directories(root / "build" / "assets");
+  fs::create_directories(root / "usr" / "games");
+  const std::tuple<fs::path, fs::path, fs::path> cases[] = {
+      {root / "build", root / "build" / "assets", root / "build" / "fontconfig"},
+      {root / "usr" / "games", root / "usr" / "share" / "games" / "sudsy",
+       root / "usr" / "lib" / "games" / "sudsy" / "fontconfig"},
+      {"/usr/games", "/usr/share/games/sudsy", "/usr/lib/games/sudsy/fontconfig"},
+  };
+  for (const auto& [program, assets, fonts] : cases) {
+    InstallLayout l = layoutFor(program);
+    EXPECT_EQ(l.assets, assets) << program;
+    EXPECT_EQ(l.fontCache, fonts) << program;
+  }
+  fs::remove_all(root);
 }
 
 TEST(AppOptions, RejectsBadCommandLines) {

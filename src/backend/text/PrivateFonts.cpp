@@ -2,6 +2,10 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -9,6 +13,39 @@
 #include "backend/text/HtmlMarkup.h"
 
 namespace backend {
+namespace {
+
+std::vector<std::string>& cacheDirSetting() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+// Permission bits do not tell (root, read-only mounts), so a file is made and removed.
+bool canWriteInto(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) return false;
+  std::string probe = dir + "/.probe-XXXXXX";
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+void PrivateFonts::setCacheDirs(std::vector<std::string> dirs) { cacheDirSetting() = std::move(dirs); }
+
+int PrivateFonts::cachedDirCount() const {
+  int n = 0;
+  for (const auto& d : dirs_)
+    if (FcCache* cache = FcDirCacheLoad(reinterpret_cast<const FcChar8*>(d.c_str()), config_, nullptr)) {
+      FcDirCacheUnload(cache);
+      ++n;
+    }
+  return n;
+}
 
 std::vector<std::string> PrivateFonts::installedNotoDirs() {
   // fonts-noto-core and fonts-noto-ui-core install into truetype/noto, fonts-noto-cjk into
@@ -19,13 +56,19 @@ std::vector<std::string> PrivateFonts::installedNotoDirs() {
   return out;
 }
 
-PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) {
+PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) : dirs_(dirs) {
   std::string xml =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
   for (const auto& d : dirs) xml += "  <dir>" + escapeMarkup(d) + "</dir>\n";
+  if (cacheDirSetting().empty())
+    xml += "  <cachedir>/var/cache/fontconfig</cachedir>\n  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+  std::vector<std::string> caches = cacheDirSetting();
+  if (!caches.empty() && std::none_of(caches.begin(), caches.end(), canWriteInto)) {
+    std::string scratch = (std::filesystem::temp_directory_path() / "sudsy-fonts-XXXXXX").string();
+    if (::mkdtemp(scratch.data())) caches.push_back(scratchCache_ = scratch);
+  }
+  for (const auto& c : caches) xml += "  <cachedir>" + escapeMarkup(c) + "</cachedir>\n";
   xml +=
-      "  <cachedir>/var/cache/fontconfig</cachedir>\n"
-      "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
       // Generic names an art file may carry resolve to Noto Sans, not to whatever sorts first.
       "  <alias binding=\"same\"><family>sans-serif</family><prefer><family>Noto Sans</family></prefer></alias>\n"
       "  <alias binding=\"same\"><family>Sans</family><prefer><family>Noto Sans</family></prefer></alias>\n"
@@ -44,10 +87,12 @@ PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) {
   if (!config_ || !FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) ||
       !FcConfigBuildFonts(config_)) {
     if (config_) FcConfigDestroy(config_);
+    removeScratch();
     throw std::runtime_error("text: cannot build the font configuration");
   }
   if (fontCount() == 0) {
     FcConfigDestroy(config_);
+    removeScratch();
     std::string list;
     for (const auto& d : dirs) list += (list.empty() ? "" : ", ") + d;
     throw std::runtime_error("text: no fonts in " + (list.empty() ? std::string("(no font directory)") : list));
@@ -56,6 +101,12 @@ PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) {
 
 PrivateFonts::~PrivateFonts() {
   if (config_) FcConfigDestroy(config_);
+  removeScratch();
+}
+
+void PrivateFonts::removeScratch() {
+  std::error_code ec;
+  if (!scratchCache_.empty()) std::filesystem::remove_all(scratchCache_, ec);
 }
 
 int PrivateFonts::fontCount() const {

@@ -25,8 +25,20 @@ class PrivateFonts {
   // The directories of the Noto packages the project installs that exist on this machine.
   static std::vector<std::string> installedNotoDirs();
 
+  // Where configurations made from now on look for font caches, in order; a scan of a font
+  // directory without a valid cache is written to the first writable one, or, when none is, to
+  // a private temporary directory removed with the configuration (fontconfig would complain
+  // otherwise). Empty (the default): the system's cache, then the user's.
+  static void setCacheDirs(std::vector<std::string> dirs);
+  // How many of the configuration's font directories have a valid cache in its cache dirs.
+  int cachedDirCount() const;
+
  private:
+  void removeScratch();
+
   _FcConfig* config_ = nullptr;
+  std::vector<std::string> dirs_;
+  std::string scratchCache_;
 };
 
 }  // namespace backend

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+namespace app {
+
+// Where the program's data lies, found from the program's own location, so the build tree, an
+// installed package and a package unpacked anywhere all work without settings.
+struct InstallLayout {
+  std::filesystem::path assets;     // symbols/, lang/, sounds/
+  std::filesystem::path fontCache;  // the font caches made when the game was built
+};
+
+// `programDir`: the directory of the running program. An assets/ directory beside it is the
+// build tree; otherwise the installed layout, the program in games/ below the prefix and its data
+// in share/games/sudsy and lib/games/sudsy.
+InstallLayout layoutFor(const std::filesystem::path& programDir);
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Makes the Debian package, checks its desktop entry and AppStream metainfo, unpacks it into a
+# temporary root and runs the installed program headless with a QA script from there: with a
+# home that cannot be created, and with one that cannot be written.
+#   run-package.sh BUILD_DIR QA_SCRIPT
+set -euo pipefail
+build=$1
+script=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$dir/out" >"$dir/cpack.log" 2>&1 || {
+  cat "$dir/cpack.log"
+  exit 1
+}
+deb=$(ls "$dir"/out/sudsy_*.deb)
+root=$dir/root
+dpkg-deb -x "$deb" "$root"
+
+for f in usr/games/sudsy usr/share/games/sudsy/symbols usr/share/games/sudsy/lang usr/share/games/sudsy/sounds \
+  usr/lib/games/sudsy/fontconfig usr/share/applications/app.sudsy.Sudsy.desktop usr/share/metainfo/app.sudsy.Sudsy.metainfo.xml \
+  usr/share/icons/hicolor/48x48/apps/app.sudsy.Sudsy.png usr/share/man/man6/sudsy.6.gz usr/share/doc/sudsy/copyright; do
+  [ -e "$root/$f" ] || { echo "the package lacks /$f"; exit 1; }
+done
+# One cache per font directory, made at build time for the fonts the package depends on.
+[ "$(find "$root/usr/lib/games/sudsy/fontconfig" -name '*.cache-*' | wc -l)" -ge 2 ] || {
+  echo "the package lacks the font caches"
+  exit 1
+}
+desktop-file-validate "$root/usr/share/applications/app.sudsy.Sudsy.desktop"
+appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/app.sudsy.Sudsy.metainfo.xml" >"$dir/appstream.log" 2>&1 || {
+  cat "$dir/appstream.log"
+  exit 1
+}
+
+touch "$dir/not-a-directory"
+for home in "$dir/not-a-directory/home" /proc; do
+  trace=$dir/trace.log
+  # No XDG variables: the storage places all fall below the home.
+  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_DOCUMENTS_DIR HOME="$home" \
+    "$root/usr/games/sudsy" --headless --trace "$trace" --script "$script" || {
+    status=$?
+    echo "the installed program failed its script with HOME=$home"
+    tail -n 20 "$trace" || true
+    exit $status
+  }
+  grep -q "the game's records are not kept" "$trace" || { echo "HOME=$home: the lost records are not traced"; exit 1; }
+  if grep -q "font directories had no valid cache" "$trace"; then
+    echo "HOME=$home: the installed font caches were not used"
+    exit 1
+  fi
+done
