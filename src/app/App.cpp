@@ -21,6 +21,7 @@
 #include "crosspromo/LumiVex.h"
 #include "crosspromo/utils/Path.h"
 #include "game/Game.h"
+#include "game/services/AdBackends.h"
 #include "gameplay/Gameplay.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
@@ -122,9 +123,10 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
   return 0;
 }
 
-// The shell with every level installed.
-std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime) {
+// The shell with every level installed, over the ad SDKs chosen.
+std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions& o) {
   game::StartOptions options;
+  game::services::useAdBackends(options.services, o.ads, o.interstitialNetwork);
   options.installers.push_back(gameplay::install);
   options.services.crossPromotion = crosspromo::CrossPromotionService::make;
   return game::start(runtime, std::move(options));
@@ -170,7 +172,7 @@ int run(const AppOptions& o, const std::string& programPath) {
   if (o.headless) {
     backend::HeadlessHost host(runtime, metrics);
     host.window().describeScreen(runtime.device());
-    auto root = startGame(runtime);
+    auto root = startGame(runtime, o);
     if (o.autoplay) status = autoplay::runHeadless(runtime, *root, autoplay::Options::headless());
     else status = runScript(runtime, *root, host, *setup.http, o.script);
   } else {
@@ -185,7 +187,7 @@ int run(const AppOptions& o, const std::string& programPath) {
                                           [&runtime] { runtime.app().networkChange(); });
         !error.empty())
       rt::trace("[network] no change notifications: " + error);
-    auto root = startGame(runtime);
+    auto root = startGame(runtime, o);
     if (o.autoplay) {
       autoplay::Autoplay bot(runtime, *root, autoplay::Options::window());
       bot.attach();

@@ -58,6 +58,10 @@ std::string usage() {
          "  --assets DIR          game data (default: next to the program)\n"
          "  --service URL         cross-promotion service base address (https, or http on the\n"
          "                        loopback; default: the build setting)\n"
+         "  --ads none|test[:nofill|:offline|:slow]\n"
+         "                        the ads SDK: absent (default) or a test network drawn by the game\n"
+         "  --interstitial-network none|test[:nofill]\n"
+         "                        the second interstitial network's SDK (default: as --ads)\n"
          "  --help, --version\n";
 }
 
@@ -73,6 +77,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     into = args[++i];
     return true;
   };
+  bool networkGiven = false;
   for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
     const std::string& a = args[i];
     std::string size;
@@ -91,6 +96,20 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     else if (a == "--platform") {
       if (valueOf(i, o.platform) && o.platform != "android" && o.platform != "ios" && o.platform != "desktop")
         r.error = "--platform must be android, ios or desktop";
+    } else if (a == "--ads") {
+      std::string value;
+      if (!valueOf(i, value)) continue;
+      if (auto b = ads::parseAdsBackend(value)) o.ads = *b;
+      else r.error = "--ads must be none, test, test:nofill, test:offline or test:slow";
+    } else if (a == "--interstitial-network") {
+      std::string value;
+      if (!valueOf(i, value)) continue;
+      if (auto b = ads::parseNetworkBackend(value)) {
+        o.interstitialNetwork = *b;
+        networkGiven = true;
+      } else {
+        r.error = "--interstitial-network must be none, test or test:nofill";
+      }
     } else if (a == "--window") {
       if (valueOf(i, size) && !parseSize(size, o.windowWidth, o.windowHeight))
         r.error = "--window needs a size like 1280x768";
@@ -98,6 +117,8 @@ ParseResult parseOptions(const std::vector<std::string>& args,
       r.error = "unknown option '" + a + "'";
     }
   }
+  // The test ads come with the test network unless it is chosen apart.
+  if (!networkGiven) o.interstitialNetwork = ads::Backend{o.ads.test, ads::TestFill::Fill};
   const std::string home = homeFrom(env);
   if (o.homeDir.empty()) o.homeDir = home;
   if (o.dataDir.empty()) o.dataDir = xdgDir(env, "XDG_DATA_HOME").value_or(home + "/.local/share") + "/sudsy";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/Backends.h"
+
 namespace app {
 
 struct AppOptions {
@@ -22,6 +24,9 @@ struct AppOptions {
   int windowWidth = 0;    // 0: full screen
   int windowHeight = 0;
   bool autoplay = false;  // a bot plays the game to the end page
+  // The SDKs behind the ad manager and the interstitial network: absent, or the test networks.
+  ads::Backend ads;
+  ads::Backend interstitialNetwork;  // follows --ads unless given
   bool help = false;
   bool version = false;
 };

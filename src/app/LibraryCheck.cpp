@@ -1,5 +1,6 @@
 #include "app/LibraryCheck.h"
 
+#include "ads/test/TestAdArt.h"
 #include "game/Game.h"
 #include "game/leave/LeaveClips.h"
 #include "gameplay/Gameplay.h"
@@ -12,6 +13,7 @@ std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const s
   auto expected = game::expectations();
   for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));
   for (auto& e : gameplay::expectations()) expected.push_back(std::move(e));
+  for (auto& e : ads::test::expectations()) expected.push_back(std::move(e));
   return library.check(expected);
 }
 

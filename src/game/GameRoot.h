@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/chartboost/ChartboostHookup.h"
 #include "game/HandAway.h"
 #include "game/services/Services.h"
 #include "runtime/Clip.h"
@@ -68,6 +69,8 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   bool LumiVexOutClick = false;
   std::shared_ptr<services::RatePrompt> rateBox;
   std::shared_ptr<services::InterstitialNetwork> interstitialNetwork;
+  // Its handlers; declared after the SDK, so it lets go of the SDK first.
+  std::unique_ptr<ads::ChartboostHookup> chartboostHookup;
   // The network's handle once it reported that it is initialised; null before.
   services::InterstitialNetwork* chartBoost = nullptr;
   bool chartboostSoundOff = false;

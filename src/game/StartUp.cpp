@@ -4,6 +4,7 @@
 #include "game/GameRoot.h"
 #include "game/Preloader.h"
 #include "game/Settings.h"
+#include "game/services/GameAds.h"
 #include "runtime/Trace.h"
 
 namespace game::startup {
@@ -27,10 +28,12 @@ void createLocalization(GameRoot& root) {
 void createAdManager(GameRoot& root) {
   if (root.adMob) return;
   services::AdSettings ads;
-  ads.androidInterstitialId = std::string(settings::admobAndroidInterstitial);
+  ads.androidInterstitialId = settings::checked("SUDSY_ADMOB_ANDROID_INTERSTITIAL", settings::admobAndroidInterstitial,
+                                                settings::Form::AdMobUnitId);
+  ads.testMode = settings::admobTestMode;
   root.adMob = root.factories().adManager(root.runtime(), ads);
   // Without the extension the manager still exists and does nothing.
-  if (!root.adMob) root.adMob = std::make_shared<services::AdsNotSupported>();
+  if (!root.adMob) root.adMob = std::make_shared<services::GameAds>(root.runtime(), nullptr, ads);
 }
 
 // 3. At most once per launch.
@@ -69,28 +72,21 @@ void clearInterstitialFlags(GameRoot& root) {
   root.chartBoostInterstitial = false;
 }
 
-// 7. Android and iOS only.
+// 7. Android and iOS only: the SDK tells which it runs on.
 void startInterstitialNetwork(GameRoot& root) {
-  const std::string& maker = root.runtime().device().manufacturer;
-  services::NetworkIds ids;
-  if (contains(maker, "Android")) {
-    ids = {std::string(settings::chartboostAndroidAppId), std::string(settings::chartboostAndroidSignature)};
-  } else if (contains(maker, "iOS")) {
-    ids = {std::string(settings::chartboostIosAppId), std::string(settings::chartboostIosSignature)};
-  } else {
-    return;
-  }
   root.interstitialNetwork = root.factories().interstitialNetwork(root.runtime());
   if (!root.interstitialNetwork) return;
-  std::weak_ptr<rt::DisplayObject> self = root.weak_from_this();
-  std::weak_ptr<services::InterstitialNetwork> network = root.interstitialNetwork;
-  root.interstitialNetwork->start(ids, [self, network] {
-    auto keep = self.lock();
-    auto sdk = network.lock();
-    if (!keep || !sdk) return;
-    rt::trace("Chartboost initialized");
-    static_cast<GameRoot&>(*keep).chartBoost = sdk.get();
-  });
+  using settings::Form;
+  ads::ChartboostIds android{
+      settings::checked("SUDSY_CHARTBOOST_ANDROID_APP_ID", settings::chartboostAndroidAppId, Form::Hex24),
+      settings::checked("SUDSY_CHARTBOOST_ANDROID_SIGNATURE", settings::chartboostAndroidSignature, Form::Hex40)};
+  ads::ChartboostIds ios{settings::checked("SUDSY_CHARTBOOST_IOS_APP_ID", settings::chartboostIosAppId, Form::Hex24),
+                         settings::checked("SUDSY_CHARTBOOST_IOS_SIGNATURE", settings::chartboostIosSignature, Form::Hex40)};
+  root.chartboostHookup = std::make_unique<ads::ChartboostHookup>(
+      root.runtime().app(), root.interstitialNetwork,
+      ads::ChartboostHookup::Host{[&root](bool on) { root.activateSound(on); }, root.chartBoostInterstitial,
+                                  root.chartboostSoundOff, root.chartBoost});
+  root.chartboostHookup->start(android, ios);
 }
 
 // 8. The backend always presents the stage top-left aligned and stretched exact-fit over the

@@ -107,10 +107,46 @@ TEST(AppOptions, RejectsBadCommandLines) {
       {{"--window", "800x480x2"}, "--window needs a size"},
       {{"--platform", "windows"}, "--platform must be"},
       {{"--fast"}, "unknown option '--fast'"},
+      {{"--ads"}, "--ads needs a value"},
+      {{"--ads", "live"}, "--ads must be"},
+      {{"--ads", "test:"}, "--ads must be"},
+      {{"--ads", "test:nofillx"}, "--ads must be"},
+      {{"--interstitial-network", "test:offline"}, "--interstitial-network must be"},
+      {{"--interstitial-network", "test:slow"}, "--interstitial-network must be"},
   };
   for (const auto& [args, fragment] : cases) {
     auto r = parse(args);
     EXPECT_NE(r.error.find(fragment), std::string::npos) << r.error;
+  }
+}
+
+TEST(AppOptions, ChoosesTheAdBackends) {
+  using ads::Backend;
+  using ads::TestFill;
+  struct Case {
+    std::vector<std::string> args;
+    Backend ads;
+    Backend network;
+  };
+  const Case cases[] = {
+      {{}, {}, {}},
+      {{"--ads", "none"}, {}, {}},
+      {{"--ads", "test"}, {true, TestFill::Fill}, {true, TestFill::Fill}},
+      {{"--ads", "test:nofill"}, {true, TestFill::NoFill}, {true, TestFill::Fill}},
+      {{"--ads", "test:offline"}, {true, TestFill::Offline}, {true, TestFill::Fill}},
+      {{"--ads", "test:slow"}, {true, TestFill::Slow}, {true, TestFill::Fill}},
+      {{"--ads", "test", "--interstitial-network", "none"}, {true, TestFill::Fill}, {}},
+      {{"--interstitial-network", "test:nofill", "--ads", "test"}, {true, TestFill::Fill}, {true, TestFill::NoFill}},
+      {{"--interstitial-network", "test"}, {}, {true, TestFill::Fill}},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    auto r = parse(c.args);
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.ads == c.ads);
+    EXPECT_TRUE(r.options.interstitialNetwork == c.network);
   }
 }
 

@@ -271,14 +271,16 @@ TEST_F(ScreenFlowTest, LoaderPageWithAdsWaitsForTheInterstitial) {
 }
 
 TEST_F(ScreenFlowTest, EndPageShowsTheNetworkInterstitialOnlyWhereAdsAreSupported) {
-  class Network : public game::services::InterstitialNetwork {
+  class Network : public ads::ChartboostAbsent {
    public:
-    void start(const game::services::NetworkIds& ids, std::function<void()> ready) override {
-      started = ids.appId;
-      ready();
+    bool isAndroid() const override { return true; }
+    void startWith(const game::services::NetworkIds& ids) override { started = ids.appId; }
+    bool hasInterstitial(std::string_view where) const override { return where == DEFAULT_LOCATION; }
+    void showInterstitial(std::string_view) override { ++shown; }
+    void ready() {
+      ads::ChartboostEvent e{std::string(INITIALIZED)};
+      dispatchEvent(e);
     }
-    bool hasCachedInterstitial() const override { return true; }
-    void showInterstitial() override { ++shown; }
     std::string started;
     int shown = 0;
   };
@@ -296,6 +298,7 @@ TEST_F(ScreenFlowTest, EndPageShowsTheNetworkInterstitialOnlyWhereAdsAreSupporte
     options.services.adManager = [adFake](rt::Runtime&, const game::services::AdSettings&) { return adFake; };
     options.services.interstitialNetwork = [network](rt::Runtime&) { return network; };
     auto shell = game::start(android, options);
+    network->ready();
     EXPECT_EQ(network->started.size(), 24u);
     EXPECT_EQ(shell->chartBoost, network.get());
     android.advance(rt::Millis(5000));

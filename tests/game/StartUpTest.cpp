@@ -61,16 +61,20 @@ game::services::ServiceFactories logged(StartUpLog& log, bool adsSupported) {
     log.add(kind == RatePromptKind::IosInlineStore ? "rate prompt (inline store)" : "rate prompt");
     return std::make_shared<LoggedRate>(log);
   };
-  f.interstitialNetwork = [&log](rt::Runtime&) {
-    struct Logged : InterstitialNetworkAbsent {
-      explicit Logged(StartUpLog& l) : log(l) {}
-      void start(const NetworkIds& ids, std::function<void()>) override {
+  f.interstitialNetwork = [&log](rt::Runtime& runtime) {
+    // Runs where the device says it is Android or iOS, as the platform's SDK would.
+    struct Logged : ads::ChartboostAbsent {
+      Logged(StartUpLog& l, std::string maker) : log(l), manufacturer(std::move(maker)) {}
+      bool isAndroid() const override { return manufacturer.find("Android") != std::string::npos; }
+      bool isIOS() const override { return manufacturer.find("iOS") != std::string::npos; }
+      void startWith(const NetworkIds& ids) override {
         log.add("network start");
         log.network = ids;
       }
       StartUpLog& log;
+      std::string manufacturer;
     };
-    return std::make_shared<Logged>(log);
+    return std::make_shared<Logged>(log, runtime.device().manufacturer);
   };
   f.leaveDialog = [&log](rt::Runtime&, game::GameRoot& root) {
     log.add(root.currentFrame() == 1 && !root.isPlaying() ? "leave dialog (root stopped)" : "leave dialog");
@@ -144,7 +148,8 @@ TEST(StartUp, PassesTheBuildSettingsInTheirForms) {
   EXPECT_TRUE(log.ads.preloadInterstitial);
   EXPECT_TRUE(std::regex_match(log.gameKey, std::regex("[0-9a-f]{32}"))) << log.gameKey;
   EXPECT_TRUE(std::regex_match(log.network.appId, std::regex("[0-9a-f]{24}"))) << log.network.appId;
-  EXPECT_TRUE(std::regex_match(log.network.appSignature, std::regex("[0-9a-f]{40}"))) << log.network.appSignature;
+  // A secret: absent unless the build was given one.
+  EXPECT_TRUE(std::regex_match(log.network.appSignature, std::regex("([0-9a-f]{40})?")));
 }
 
 TEST(StartUp, TheStartPageAsksForARatingWhereAdsAreSupported) {

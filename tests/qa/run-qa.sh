@@ -5,6 +5,8 @@
 #   "# service: demo"       the cross-promotion service is sudsy-demo-service on a free loopback
 #                           port; without it the service address refuses every connection, so no
 #                           answer can arrive at a time that differs between runs
+#   "# ads: BACKEND"        the ads SDK, as --ads (default none)
+#   "# interstitial-network: BACKEND"  the second network's SDK, as --interstitial-network
 #   "# expect-trace: TEXT"  the debug trace must hold TEXT (any number of these)
 set -euo pipefail
 sudsy=$(realpath "$1")
@@ -12,6 +14,10 @@ script=$2
 lang=$(sed -n 's/^# *lang: *\([A-Za-z_-]*\).*/\1/p' "$script" | head -n 1)
 platform=$(sed -n 's/^# *platform: *\([a-z]*\).*/\1/p' "$script" | head -n 1)
 service=$(sed -n 's/^# *service: *\([a-z]*\).*/\1/p' "$script" | head -n 1)
+ads=$(sed -n 's/^# *ads: *\([a-z:]*\).*/\1/p' "$script" | head -n 1)
+network=$(sed -n 's/^# *interstitial-network: *\([a-z:]*\).*/\1/p' "$script" | head -n 1)
+adArgs=(--ads "${ads:-none}")
+if [ -n "$network" ]; then adArgs+=(--interstitial-network "$network"); fi
 dir=$(mktemp -d)
 demo_pid=
 cleanup() {
@@ -37,8 +43,8 @@ fi
 script=$(realpath "$script")
 cd "$dir"
 "$sudsy" --headless --data-dir "$dir/data" --documents-dir "$dir/docs" --home-dir "$dir/home" \
-  --lang "${lang:-en-US}" --platform "${platform:-desktop}" --service "$url" --trace "$dir/trace.log" \
-  --script "$script" || {
+  --lang "${lang:-en-US}" --platform "${platform:-desktop}" --service "$url" "${adArgs[@]}" \
+  --trace "$dir/trace.log" --script "$script" || {
   status=$?
   echo "--- last trace lines ---"
   tail -n 20 "$dir/trace.log" || true

@@ -17,7 +17,8 @@ void showNetworkInterstitial(GameRoot& root) {
   // Set whether or not an ad shows: the next loss of focus belongs to it.
   root.chartBoostInterstitial = true;
   root.adMob->setVisibility(false);
-  if (root.chartBoost && root.chartBoost->hasCachedInterstitial()) root.chartBoost->showInterstitial();
+  constexpr auto where = services::InterstitialNetwork::DEFAULT_LOCATION;
+  if (root.chartBoost && root.chartBoost->hasInterstitial(where)) root.chartBoost->showInterstitial(where);
 }
 
 }  // namespace

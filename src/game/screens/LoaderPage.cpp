@@ -1,10 +1,9 @@
 #include "game/screens/LoaderPage.h"
 
 #include "game/GameRoot.h"
+#include "game/screens/AdWait.h"
 
 namespace game::loaderpage {
-
-using services::AdManager;
 
 void enter(GameRoot& root) {
   root.stop();
@@ -14,21 +13,12 @@ void enter(GameRoot& root) {
     playGameEvt2(root);
     return;
   }
-  auto onOutcome = [&root](rt::Event&) { playGameEvt2(root); };
-  root.adMob->addEventListener(AdManager::SCREEN_DISMISSED, "playGameEvt2", onOutcome);
-  root.adMob->addEventListener(AdManager::FAILED_LOAD, "playGameEvt2", onOutcome);
-  root.activateSound(false);
-  root.preloaderActive = true;
+  adwait::arm(root, "playGameEvt2", [&root] { playGameEvt2(root); });
   root.adMob->showInterstitialAd3(true);
 }
 
 void playGameEvt2(GameRoot& root) {
-  if (root.adMob->isSupported() && root.adMob->hasEventListener(AdManager::FAILED_LOAD)) {
-    root.adMob->removeEventListener(AdManager::SCREEN_DISMISSED, "playGameEvt2");
-    root.adMob->removeEventListener(AdManager::FAILED_LOAD, "playGameEvt2");
-    root.activateSound(true);
-    root.preloaderActive = false;
-  }
+  adwait::end(root, "playGameEvt2");
   if (root.currentLabel() == "loaderpage") root.gotoAndStop("selectionpage");
 }
 

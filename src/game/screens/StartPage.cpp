@@ -4,11 +4,10 @@
 #include "game/MenuBar.h"
 #include "game/Motion.h"
 #include "game/Sound.h"
+#include "game/screens/AdWait.h"
 
 namespace game::startpage {
 namespace {
-
-using services::AdManager;
 
 void askForRating(GameRoot& root) {
   if (!root.adMob->isSupported() || !root.rateBox) return;
@@ -80,22 +79,12 @@ void playButfunc(GameRoot& root) {
     playGameEvt(root);
     return;
   }
-  auto onOutcome = [&root](rt::Event&) { playGameEvt(root); };
-  root.adMob->addEventListener(AdManager::SCREEN_DISMISSED, "playGameEvt", onOutcome);
-  root.adMob->addEventListener(AdManager::FAILED_LOAD, "playGameEvt", onOutcome);
-  root.activateSound(false);
-  root.preloaderActive = true;
+  adwait::arm(root, "playGameEvt", [&root] { playGameEvt(root); });
   root.adMob->showInterstitialAd(true);
 }
 
 void playGameEvt(GameRoot& root) {
-  // Only the ad path armed this; a direct call without ads skips it.
-  if (root.adMob->isSupported() && root.adMob->hasEventListener(AdManager::FAILED_LOAD)) {
-    root.adMob->removeEventListener(AdManager::SCREEN_DISMISSED, "playGameEvt");
-    root.adMob->removeEventListener(AdManager::FAILED_LOAD, "playGameEvt");
-    root.activateSound(true);
-    root.preloaderActive = false;
-  }
+  adwait::end(root, "playGameEvt");
   root.sounds().clicksound();
   root.scheduleStep(rt::Millis(300), "inFun2", [&root] { inFun2(root); });
   // Play works once per visit of the start page.

@@ -31,15 +31,4 @@ struct AdSettings {
   bool preloadInterstitial = true;
 };
 
-// A manager where the ads extension is absent: it logs as the real one does there, and every
-// show reports FAILED_LOAD so that a waiting screen always goes on.
-class AdsNotSupported : public AdManager {
- public:
-  AdsNotSupported();
-  bool isSupported() const override { return false; }
-  void showInterstitialAd(bool displayLoadMc) override;
-  void showInterstitialAd3(bool displayLoadMc) override;
-  void setVisibility(bool visible) override;
-};
-
 }  // namespace game::services

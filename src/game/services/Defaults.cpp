@@ -1,6 +1,7 @@
 #include <string>
 
 #include "game/leave/LeaveUi.h"
+#include "game/services/AdBackends.h"
 #include "game/services/GameLocalization.h"
 #include "game/services/Services.h"
 #include "localization/picker/McComboBox.h"
@@ -8,21 +9,6 @@
 #include "runtime/Trace.h"
 
 namespace game::services {
-
-AdsNotSupported::AdsNotSupported() { rt::trace("[AdMob] AdMob is not supported on this platform."); }
-
-void AdsNotSupported::showInterstitialAd(bool) {
-  rt::trace("[AdMob] Interstitials Ad not supported");
-  rt::Event e{std::string(FAILED_LOAD)};
-  dispatchEvent(e);
-}
-
-void AdsNotSupported::showInterstitialAd3(bool displayLoadMc) { showInterstitialAd(displayLoadMc); }
-
-void AdsNotSupported::setVisibility(bool) {
-  rt::trace("[AdMob] Toggle visibility.");
-  rt::trace("[AdMob] cant change visibility - do you have an ad loaded?");
-}
 
 void LocalizationAbsent::locText(rt::TextField& tf, std::string_view dicKey, int, bool, std::string_view, bool) {
   tf.setText("!!!" + std::string(dicKey) + "!!!");
@@ -40,12 +26,12 @@ ServiceFactories ServiceFactories::defaults() {
       return std::make_shared<LocalizationAbsent>();
     }
   };
-  f.adManager = [](rt::Runtime&, const AdSettings&) { return std::make_shared<AdsNotSupported>(); };
   f.crossPromotion = [](rt::Runtime&) { return std::make_shared<CrossPromotionAbsent>(); };
   f.ratePrompt = [](rt::Runtime&, RatePromptKind) { return nullptr; };
-  f.interstitialNetwork = [](rt::Runtime&) { return std::make_shared<InterstitialNetworkAbsent>(); };
   f.leaveDialog = leave::makeLeaveDialog;
   f.privacyWindow = [](rt::Runtime&) { return nullptr; };
+  // A desktop has neither SDK unless told otherwise.
+  useAdBackends(f, ads::Backend{}, ads::Backend{});
   return f;
 }
 

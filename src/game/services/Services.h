@@ -34,9 +34,9 @@ struct ServiceFactories {
   // Process-wide, created on first use.
   std::function<std::shared_ptr<PrivacyWindow>(rt::Runtime&)> privacyWindow;
 
-  // The game's localization engine; for the services that have not landed yet: no ads, no rate
-  // prompt, no interstitial network, no leave dialog, no privacy window, and a cross-promotion
-  // library that never fires.
+  // The game's localization engine, the ad manager and the interstitial network without their
+  // SDKs (as on a desktop), the leave dialog; for the services that have not landed yet: no rate
+  // prompt, no privacy window, and a cross-promotion library that never fires.
   static ServiceFactories defaults();
 };
 

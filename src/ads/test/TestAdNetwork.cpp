@@ -1,0 +1,225 @@
+#include "ads/test/TestAdNetwork.h"
+
+#include <cmath>
+#include <optional>
+
+#include "ads/test/TestAdScreen.h"
+#include "runtime/Runtime.h"
+#include "runtime/TextField.h"
+#include "runtime/Trace.h"
+
+namespace ads::test {
+namespace {
+
+void log(std::string_view message) { rt::trace("[test ads] " + std::string(message)); }
+
+// What every test ad shares: a load that completes or fails after the mode's latency, and events
+// that are only called while the ad exists.
+class TestAd {
+ public:
+  TestAd(rt::Runtime& runtime, TestAdNetwork::Outcome outcome) : runtime_(runtime), outcome_(outcome) {}
+  virtual ~TestAd() { *alive_ = false; }
+
+ protected:
+  bool requestLoad() {
+    if (loading_) return true;
+    loading_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    runtime_.juggler().delayedCall(outcome_.latency, [this, alive] {
+      if (alive.expired()) return;
+      loading_ = false;
+      if (outcome_.errorCode >= 0) {
+        loaded_ = false;
+        if (events_.error) events_.error(outcome_.errorCode);
+        return;
+      }
+      loaded_ = true;
+      if (events_.loaded) events_.loaded();
+    });
+    return true;
+  }
+  void call(const std::function<void()>& event) {
+    if (event) event();
+  }
+  // The player leaves through the ad and comes back 2 s later.
+  void visit() {
+    leaveAndComeBack(runtime_, kAway);
+    call(events_.leftApplication);
+  }
+
+  rt::Runtime& runtime_;
+  TestAdNetwork::Outcome outcome_;
+  AdEvents events_;
+  bool loading_ = false;
+  bool loaded_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::unique_ptr<TestAdScreen> screen_;
+};
+
+class TestInterstitial : public InterstitialAd, TestAd {
+ public:
+  using TestAd::TestAd;
+  void setAdUnitId(const std::string& id) override { unitId_ = id; }
+  void setEvents(AdEvents events) override { events_ = std::move(events); }
+  bool load() override { return requestLoad(); }
+  bool isLoaded() const override { return loaded_; }
+  void show() override {
+    if (!loaded_ || screen_) return;
+    loaded_ = false;
+    log("interstitial shown for " + unitId_);
+    // Opened first: the curtain the manager puts up lies under the ad.
+    call(events_.opened);
+    screen_ = std::make_unique<TestAdScreen>(runtime_, "TestAdInterstitial", "testAd",
+                                             TestAdScreen::Actions{[this] { close(); }, [this] { visit(); }});
+  }
+
+ private:
+  void close() {
+    screen_.reset();
+    call(events_.closed);
+  }
+  std::string unitId_;
+};
+
+class TestRewarded : public RewardedVideoAd, TestAd {
+ public:
+  static constexpr int kSeconds = 5;
+  static constexpr double kAmount = 10;
+
+  using TestAd::TestAd;
+  void setEvents(AdEvents events) override { events_ = std::move(events); }
+  bool load(const std::string& unitId) override {
+    unitId_ = unitId;
+    return requestLoad();
+  }
+  bool isLoaded() const override { return loaded_; }
+  void show() override {
+    if (!loaded_ || screen_) return;
+    loaded_ = false;
+    call(events_.opened);
+    screen_ = std::make_unique<TestAdScreen>(runtime_, "TestAdRewarded", "testAd",
+                                             TestAdScreen::Actions{[this] { close(); }, [this] { visit(); }});
+    screen_->clip().find("closeBtn").setVisible(false);
+    call(events_.videoStarted);
+    countDown(kSeconds);
+  }
+
+ private:
+  void countDown(int left) {
+    if (!screen_) return;
+    if (auto* count = screen_->clip().textField("count_txt")) count->setText(left > 0 ? std::to_string(left) : "");
+    if (left == 0) {
+      screen_->clip().find("closeBtn").setVisible(true);
+      if (events_.reward) events_.reward(kAmount, "coins");
+      return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    runtime_.juggler().delayedCall(rt::Millis(1000), [this, alive, left] {
+      if (!alive.expired()) countDown(left - 1);
+    });
+  }
+  void close() {
+    screen_.reset();
+    call(events_.closed);
+  }
+  std::string unitId_;
+};
+
+class TestBanner : public BannerView, TestAd {
+ public:
+  using TestAd::TestAd;
+  void setAdUnitId(const std::string& id) override { unitId_ = id; }
+  void setEvents(AdEvents events) override { events_ = std::move(events); }
+  bool load() override { return !destroyed_ && requestLoad(); }
+  void setPlacement(BannerEdge edge) override {
+    edge_ = edge;
+    place();
+  }
+  bool show() override {
+    if (destroyed_) return false;
+    if (!screen_) {
+      screen_ = std::make_unique<TestAdScreen>(runtime_, "TestAdBanner", "testBanner",
+                                               TestAdScreen::Actions{{}, [this] { click(); }});
+      place();
+    }
+    screen_->clip().setVisible(true);
+    return true;
+  }
+  bool hide() override {
+    if (destroyed_) return false;
+    if (screen_) screen_->clip().setVisible(false);
+    return true;
+  }
+  void destroy() override {
+    destroyed_ = true;
+    screen_.reset();
+  }
+  PixelSize sizeInPixels() const override {
+    const rt::DeviceInfo& d = runtime_.device();
+    return {d.screenWidthPx, smartBannerHeightPx(d.screenHeightPx, d.screenDpi)};
+  }
+
+ private:
+  // The strip spans the stage's width at its edge, as tall as the banner's pixels in stage units.
+  void place() {
+    if (!screen_) return;
+    rt::Clip& clip = screen_->clip();
+    const rt::Stage& stage = runtime_.stage();
+    const rt::DeviceInfo& d = runtime_.device();
+    const double perPixel = d.screenHeightPx > 0 ? stage.stageHeight() / d.screenHeightPx : 1;
+    const double height = sizeInPixels().height * perPixel;
+    clip.setScaleX(1);
+    clip.setScaleY(1);
+    clip.setWidth(stage.stageWidth());
+    clip.setHeight(height);
+    clip.setX(0);
+    clip.setY(edge_ == BannerEdge::Top ? 0 : stage.stageHeight() - height);
+  }
+  void click() {
+    call(events_.opened);
+    visit();
+    std::weak_ptr<bool> alive = alive_;
+    runtime_.juggler().delayedCall(kAway, [this, alive] {
+      if (!alive.expired()) call(events_.closed);
+    });
+  }
+  std::string unitId_;
+  BannerEdge edge_ = BannerEdge::Bottom;
+  bool destroyed_ = false;
+};
+
+}  // namespace
+
+int smartBannerHeightPx(int screenHeightPx, double screenDpi) {
+  const double density = screenDpi > 0 ? screenDpi / 160 : 1;
+  const double heightDp = screenHeightPx / density;
+  const int bannerDp = heightDp <= 400 ? 32 : heightDp <= 720 ? 50 : 90;
+  return static_cast<int>(std::lround(bannerDp * density));
+}
+
+TestAdNetwork::TestAdNetwork(rt::Runtime& runtime, TestFill fill) : runtime_(runtime), fill_(fill) {}
+
+void TestAdNetwork::initialize(std::string_view) {
+  static constexpr const char* kModes[] = {"filling", "no fill", "offline", "slow"};
+  log(std::string("test network up: ") + kModes[static_cast<int>(fill_)]);
+}
+
+TestAdNetwork::Outcome TestAdNetwork::outcome() const {
+  switch (fill_) {
+    case TestFill::NoFill: return {kLatency, error_code::kNoFill};
+    case TestFill::Offline: return {kLatency, error_code::kNetwork};
+    case TestFill::Slow: return {kSlowLatency};
+    case TestFill::Fill: break;
+  }
+  return {kLatency};
+}
+
+std::unique_ptr<InterstitialAd> TestAdNetwork::createInterstitial() {
+  return std::make_unique<TestInterstitial>(runtime_, outcome());
+}
+std::unique_ptr<RewardedVideoAd> TestAdNetwork::createRewardedVideo() {
+  return std::make_unique<TestRewarded>(runtime_, outcome());
+}
+std::unique_ptr<BannerView> TestAdNetwork::createSmartBanner() { return std::make_unique<TestBanner>(runtime_, outcome()); }
+
+}  // namespace ads::test

@@ -1,0 +1,89 @@
+#include "ads/test/TestChartboost.h"
+
+#include "ads/test/TestAdScreen.h"
+#include "runtime/Runtime.h"
+#include "runtime/Trace.h"
+
+namespace ads::test {
+namespace {
+
+void log(std::string_view message) { rt::trace("[test interstitial network] " + std::string(message)); }
+
+}  // namespace
+
+TestChartboost::TestChartboost(rt::Runtime& runtime, bool noFill) : runtime_(runtime), noFill_(noFill) {}
+
+TestChartboost::~TestChartboost() { *alive_ = false; }
+
+bool TestChartboost::isIOS() const { return runtime_.device().manufacturer.find("iOS") != std::string::npos; }
+
+void TestChartboost::announce(std::string_view type, std::string_view location, std::string_view error) {
+  ChartboostEvent e{std::string(type), std::string(location), std::string(error)};
+  dispatchEvent(e);
+}
+
+void TestChartboost::startWith(const ChartboostIds& ids) {
+  if (started_) return;
+  started_ = true;
+  // The test network takes any credentials; it only says which are missing (never their values).
+  std::string missing;
+  if (ids.appId.empty()) missing += " app id";
+  if (ids.appSignature.empty()) missing += missing.empty() ? " app signature" : " and app signature";
+  log(missing.empty() ? "started" : "started without" + missing);
+  std::weak_ptr<bool> alive = alive_;
+  runtime_.juggler().delayedCall(kLatency, [this, alive] {
+    if (!alive.expired()) announce(INITIALIZED, "");
+  });
+}
+
+void TestChartboost::cacheInterstitial(std::string_view location) {
+  if (!started_ || cached_.count(location) || caching_.count(location)) return;
+  caching_.emplace(location);
+  std::weak_ptr<bool> alive = alive_;
+  runtime_.juggler().delayedCall(kLatency, [this, alive, where = std::string(location)] {
+    if (alive.expired()) return;
+    caching_.erase(where);
+    if (noFill_) {
+      announce(INTERSTITIAL_FAILED, where, "no ad found");
+      return;
+    }
+    cached_.insert(where);
+    log("interstitial cached for " + where);
+  });
+}
+
+bool TestChartboost::hasInterstitial(std::string_view location) const { return cached_.count(location) != 0; }
+
+void TestChartboost::showInterstitial(std::string_view location) {
+  if (screen_) return;
+  if (!cached_.count(location)) {
+    announce(INTERSTITIAL_FAILED, location, "no ad found");
+    return;
+  }
+  cached_.erase(cached_.find(location));
+  shownLocation_ = std::string(location);
+  screen_ = std::make_unique<TestAdScreen>(runtime_, "TestNetworkInterstitial", "testNetworkAd",
+                                           TestAdScreen::Actions{[this] { close(); }, [this] { visit(); }});
+  if (autoCache_) cacheInterstitial(location);
+}
+
+void TestChartboost::close() {
+  screen_.reset();
+  announce(INTERSTITIAL_DISMISSED, shownLocation_);
+  announce(INTERSTITIAL_CLOSED, shownLocation_);
+}
+
+void TestChartboost::visit() {
+  screen_.reset();
+  announce(INTERSTITIAL_CLICKED, shownLocation_);
+  // The store page takes the focus before the ad is dismissed behind it.
+  leaveAndComeBack(runtime_, kAway);
+  announce(INTERSTITIAL_DISMISSED, shownLocation_);
+}
+
+void TestChartboost::cacheMoreApps(std::string_view location) {
+  // The test network has no more-apps page of its own to offer.
+  log("more apps not cached for " + std::string(location) + ": the test network has none");
+}
+
+}  // namespace ads::test

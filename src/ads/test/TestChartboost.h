@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "ads/chartboost/ChartboostSdk.h"
+
+namespace rt {
+class Runtime;
+}
+
+namespace ads::test {
+
+class TestAdScreen;
+
+// The Chartboost SDK's stand-in, drawn by the game: it initialises and caches after a latency
+// (or, without fill, fails every cache), and shows a full-stage interstitial plainly marked as a
+// test ad. Close: dismissed, then closed. Visit: clicked, the game loses the focus, dismissed;
+// the player comes back 2 s later. It runs as the platform's SDK would: iOS where the device
+// says so, Android otherwise.
+class TestChartboost : public ChartboostSdk {
+ public:
+  TestChartboost(rt::Runtime& runtime, bool noFill);
+  ~TestChartboost() override;
+
+  bool isAndroid() const override { return !isIOS(); }
+  bool isIOS() const override;
+  void startWith(const ChartboostIds& ids) override;
+  void cacheInterstitial(std::string_view location) override;
+  void setAutoCacheAds(bool on) override { autoCache_ = on; }
+  bool hasInterstitial(std::string_view location) const override;
+  void showInterstitial(std::string_view location) override;
+  void cacheMoreApps(std::string_view location) override;
+
+ private:
+  void announce(std::string_view type, std::string_view location, std::string_view error = "");
+  void close();
+  void visit();
+
+  rt::Runtime& runtime_;
+  bool noFill_;
+  bool started_ = false;
+  bool autoCache_ = false;
+  std::set<std::string, std::less<>> cached_;
+  std::set<std::string, std::less<>> caching_;
+  std::string shownLocation_;
+  std::unique_ptr<TestAdScreen> screen_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace ads::test
