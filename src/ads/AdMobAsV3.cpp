@@ -281,6 +281,9 @@ void AdMobAsV3::showInterstitial(bool displayLoadMc, std::string_view overlayCla
     stage.addChild(loadingMc_);
     _frameLoaded = 0;
     _percentage = 0;
+    // The bar shows the count from the start, not the art's own fill until the first frame.
+    if (auto* bar = loadingMc_->clip("loadbar"))
+      if (auto* fill = bar->getChildByName("bar")) fill->setScaleX(0);
     runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, listenerId_, [this](rt::Event&) { overlayProgress(); });
     return;
   }
@@ -362,6 +365,7 @@ void AdMobAsV3::onInterstitialOpened() {
   rt::Stage& stage = runtime_.stage();
   _transitionRec = std::make_shared<rt::Shape>(
       rt::VectorArt::filledRect({0, 0, stage.stageWidth(), stage.stageHeight()}, kSubBannerColor));
+  _transitionRec->setName("transitionRec");
   stage.addChild(_transitionRec);
   if (rt::Clip* overlay = overlayOnStage()) {
     // Its background drawing stays; texts and bar go.
@@ -455,6 +459,8 @@ void AdMobAsV3::onBannerLoaded() {
       std::make_shared<rt::Shape>(rt::VectorArt::filledRect({0, bandY, _stageWidth, bandHeight}, kSubBannerColor));
   _secondBanner =
       std::make_shared<rt::Shape>(rt::VectorArt::filledRect({0, stripY, _stageWidth, stripHeight}, kAdditionalColor));
+  _subBanner->setName("subBanner");
+  _secondBanner->setName("secondBanner");
   addBandAndStrip();
 }
 

@@ -116,6 +116,16 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
   }
   rt::ScriptRunner runner(runtime, root, &host, std::cout);
   addSyncCommand(runner, runtime, http);
+  // The bot plays on from wherever the script is, as a player would, until the screen shows.
+  runner.addCommand("autoplay-until", [&runtime, &root](const std::vector<std::string>& args, std::string_view) {
+    if (args.size() != 1) throw std::runtime_error("usage: autoplay-until LABEL");
+    std::ostringstream screens, failure;
+    autoplay::Options options = autoplay::Options::headless();
+    options.until = args[0];
+    options.out = &screens;
+    options.err = &failure;
+    if (autoplay::runHeadless(runtime, root, options) != 0) throw std::runtime_error(failure.str());
+  });
   if (auto failure = runner.run(*script, path)) {
     std::cerr << failure->message << "\n";
     return 1;

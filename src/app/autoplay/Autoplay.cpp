@@ -172,6 +172,10 @@ void Autoplay::tick(rt::Seconds dt) {
     finish(1, "autoplay: the game quit on " + screenName(scene.label) + " while " + intent_);
     return;
   }
+  if (!options_.until.empty() && scene.label == options_.until) {
+    finish(0, "", false);
+    return;
+  }
   if (scene.label == "endpage" && now - screenSince_ >= options_.endSettle) {
     finish(0, "");
     return;
@@ -297,6 +301,10 @@ const Pressable* Autoplay::choose(const Scene& scene) const {
 
 void Autoplay::decide(const Scene& scene) {
   if (scene.label != screen_) return;  // the next tick announces the new screen first
+  if (const Pressable* ad = scene.firstPressable(); ad && ad->kind == Pressable::Kind::AdClose) {
+    planPress(scene, *ad);
+    return;
+  }
   if (scene.label == "endpage") {
     waitFor("watching the end page");
     return;

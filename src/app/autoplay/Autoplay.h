@@ -23,6 +23,7 @@ struct Options {
   rt::Seconds endSettle{3};    // on the end page before finishing
   rt::Seconds giveUpAfter{1800};
   bool exitWhenDone = false;        // ask the application to quit when finished (the window)
+  std::string until;                // a screen label where the bot stops (done) on arrival
   std::ostream* out = nullptr;      // one line per screen reached; null: stdout
   std::ostream* err = nullptr;      // why it stopped, when stuck; null: stderr
   std::ostream* narrate = nullptr;  // each new intent with its game time; null: none

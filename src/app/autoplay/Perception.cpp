@@ -133,6 +133,7 @@ bool onShellControl(rt::Stage& stage, const rt::Clip& root, rt::Point p) {
 
 std::string kindName(Pressable::Kind kind) {
   switch (kind) {
+    case Pressable::Kind::AdClose: return "test ad's close button";
     case Pressable::Kind::Hotspot: return "hotspot";
     case Pressable::Kind::Tap: return "tap";
     case Pressable::Kind::StrokePiece: return "loose piece";
@@ -215,6 +216,12 @@ Scene look(rt::Stage& stage, const rt::Clip& root) {
       if (!found.empty() && found.back().object == button) found.back().level = n;
     }
   }
+
+  // A test network's full-screen ad lies on the stage above the game.
+  for (const char* ad : {"testAd", "testNetworkAd"})
+    if (auto* screen = dynamic_cast<const rt::Clip*>(stage.getChildByName(ad)))
+      if (auto* close = screen->clip("closeBtn"); close && takesPresses(*close))
+        walker.add(Pressable::Kind::AdClose, std::string("stage.") + ad + ".closeBtn", *close);
 
   // Pieces, slots, stroke spots and rub targets sit anywhere in a level's scene.
   if (s.level() > 0) walker.visit(root, "");

@@ -20,7 +20,8 @@ struct Region {
 // Something the player could press now, with a point where the press reaches exactly it.
 struct Pressable {
   // In the order the bot prefers them when several are offered at once.
-  enum class Kind { Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play };
+  // A test ad's close button comes first: the ad covers everything until it is closed.
+  enum class Kind { AdClose, Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play };
   Kind kind;
   std::string name;
   const rt::DisplayObject* object = nullptr;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "runtime/TextField.h"
+#include "runtime/anim/Tween.h"
 
 namespace rt {
 namespace {
@@ -267,6 +268,20 @@ void ScriptRunner::installCommands() {
     bool playing = std::find(now.begin(), now.end(), a[0]) != now.end();
     if (playing != (a[1] == "playing"))
       throw std::runtime_error("expected sound '" + a[0] + "' " + a[1] + ", it is " + (playing ? "playing" : "stopped"));
+  });
+  addCommand("expect-property", [this](const auto& a, auto) {
+    if (a.size() != 3 && a.size() != 4) throw std::runtime_error("usage: expect-property PATH PROPERTY VALUE [TOLERANCE]");
+    static const std::map<std::string, Prop, std::less<>> kProps = {{"x", Prop::X},           {"y", Prop::Y},
+                                                                     {"scaleX", Prop::ScaleX}, {"scaleY", Prop::ScaleY},
+                                                                     {"alpha", Prop::Alpha},   {"rotation", Prop::Rotation}};
+    auto prop = kProps.find(a[1]);
+    if (prop == kProps.end()) throw std::runtime_error("unknown property '" + a[1] + "'");
+    double want = toDouble(a[2], "value");
+    double tolerance = a.size() == 4 ? toDouble(a[3], "tolerance") : 0.01;
+    double got = getProperty(require(a[0]), prop->second);
+    if (std::abs(got - want) > tolerance)
+      throw std::runtime_error("expected " + a[1] + " of '" + a[0] + "' " + a[2] + " (within " + formatNumber(tolerance) +
+                               "), it is " + formatNumber(got));
   });
   addCommand("print", [this](const auto& a, auto) {
     needArgs(a, 1, "print PATH");

@@ -93,6 +93,10 @@ TEST_F(ScriptRunnerTest, FailuresNameTheLine) {
       {"wait soon", 1, "bad milliseconds"},
       {"key home", 1, "unknown key"},
       {"screenshot a.png", 1, "need a renderer"},
+      {"expect-property playscreen.playBut alpha 0.5", 1, "expected alpha of 'playscreen.playBut' 0.5 (within 0.01), it is 1"},
+      {"expect-property playscreen.playBut x 210 0.5", 1, "it is 200"},
+      {"expect-property playscreen.playBut width 1", 1, "unknown property 'width'"},
+      {"expect-property playscreen.playBut x", 1, "usage: expect-property"},
   };
   for (const auto& c : cases) {
     auto failure = run(c.script);
@@ -116,6 +120,14 @@ TEST_F(ScriptRunnerTest, PrintDescribesClipsAndTextFields) {
             "playscreen.playBut frame=1 label= visible=true x=200.46 y=100\n"
             "playscreen.playBut.txt frame=1 label= visible=true x=0 y=0 text=\"Say \\\"hi\\\"\\n\"\n"
             "stage.overlay frame=1 label= visible=true x=0 y=0\n");
+}
+
+TEST_F(ScriptRunnerTest, ExpectPropertyHoldsWithinItsTolerance) {
+  button->setScaleX(0.333);
+  button->setAlpha(0.5);
+  EXPECT_FALSE(run("expect-property playscreen.playBut scaleX 0.33\nexpect-property playscreen.playBut alpha 0.45 0.05\n"
+                   "expect-property stage.overlay y 0"));
+  EXPECT_TRUE(run("expect-property playscreen.playBut scaleX 0.3"));
 }
 
 TEST_F(ScriptRunnerTest, ExpectTextTakesTheRestOfTheLine) {
