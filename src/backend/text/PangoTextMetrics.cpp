@@ -137,7 +137,23 @@ LaidOutText PangoTextMetrics::layOut(const rt::TextLayoutRequest& request) const
 }
 
 rt::TextExtent PangoTextMetrics::measure(const rt::TextLayoutRequest& request) const {
-  return layOut(request).extent;
+  static const rt::TextFormat kDefaultFormat;
+  const rt::TextFormat& format = request.format ? *request.format : kDefaultFormat;
+  std::string key(request.text);
+  for (const std::string& part :
+       {std::string(request.styleSheet), std::string(request.lang.empty() ? rt::TextField::defaultLang() : request.lang),
+        format.font, std::to_string(format.size), std::to_string(format.leading), std::to_string(request.boxWidth),
+        std::string{static_cast<char>('0' + request.html), static_cast<char>('0' + format.bold),
+                    static_cast<char>('0' + static_cast<int>(format.align)), static_cast<char>('0' + request.wordWrap),
+                    static_cast<char>('0' + request.multiline)}}) {
+    key += '\x1f';
+    key += part;
+  }
+  if (auto it = measured_.find(key); it != measured_.end()) return it->second;
+  const rt::TextExtent extent = layOut(request).extent;
+  if (measured_.size() >= kMeasuredEntries) measured_.clear();
+  measured_.emplace(std::move(key), extent);
+  return extent;
 }
 
 int PangoTextMetrics::unknownGlyphs(const rt::TextLayoutRequest& request) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/text/PrivateFonts.h"
@@ -41,6 +42,8 @@ class PangoTextMetrics : public rt::TextMetrics {
   PangoTextMetrics(const PangoTextMetrics&) = delete;
   PangoTextMetrics& operator=(const PangoTextMetrics&) = delete;
 
+  // Remembered by everything the layout depends on: placing a text again that was measured
+  // before (a switch back into a language) lays nothing out.
   rt::TextExtent measure(const rt::TextLayoutRequest& request) const override;
   std::vector<size_t> cursorPositions(std::string_view utf8, std::string_view lang) const override;
   // One layout of the whole text, read piece by piece.
@@ -59,6 +62,9 @@ class PangoTextMetrics : public rt::TextMetrics {
   // context instead of pango's automatic per-paragraph direction, which would mirror it.
   _PangoContext* ltr_ = nullptr;
   _PangoContext* rtl_ = nullptr;
+  // Extents measured so far; emptied when it holds kMeasuredEntries.
+  static constexpr size_t kMeasuredEntries = 8192;
+  mutable std::unordered_map<std::string, rt::TextExtent> measured_;
 };
 
 }  // namespace backend

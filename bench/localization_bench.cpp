@@ -1,0 +1,219 @@
+// Language changes on a screen of 30 labels, fitted with the real text engine (pango, Noto):
+//   SwitchBack           a change into a language used before: every fit is remembered
+//   SwitchBackUncached   the same with the fits worked out afresh, for comparison
+//   FirstSwitch          a change into a language not used before, in a game started afresh on a
+//                        text engine of its own (its fonts for the new script not loaded yet)
+//   LongQuestion         fitting a leave question of 525 bytes and of 1 KB into the dialog's box
+// Before timing, SwitchBack checks every label in every language against the uncached fit.
+// Times are per change; the `worst_ms` counter is the slowest single change.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "backend/text/PangoTextMetrics.h"
+#include "localization/TranslateClass.h"
+#include "runtime/Clip.h"
+#include "runtime/Runtime.h"
+#include "runtime/TextField.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using localization::TranslateClass;
+
+struct Label {
+  std::string_view key;
+  double width, height, size;
+  int maxLines;
+  std::string_view toCase;
+};
+
+constexpr std::string_view UP = TranslateClass::CASE_UP, LOW = TranslateClass::CASE_LOW,
+                           FIRST = TranslateClass::CASE_UP_FIRST;
+
+// The boxes and modes of the game's own labels: the leave dialog, the loading overlay, the menu
+// bar's and the pages' buttons, the praise ribbons, and buttons of the other keys.
+const Label kScreen[] = {
+    {TranslateClass::IDS_TR_LEAVE_THE_GAME, 1001, 170, 66, 2, FIRST},
+    {TranslateClass::IDS_TR_TAP_HERE_TO_RESUME, 1001, 170, 66, 2, FIRST},
+    {TranslateClass::IDS_TR_YES, 272, 64, 44, 1, UP},
+    {TranslateClass::IDS_TR_NO, 272, 64, 44, 1, UP},
+    {TranslateClass::IDS_TR_LOADING, 800, 110, 76, 1, UP},
+    {TranslateClass::IDS_TR_PLEASE_WAIT, 700, 70, 40, 1, LOW},
+    {TranslateClass::IDS_TR_MORE_GAMES, 156, 80, 26, 2, UP},
+    {TranslateClass::IDS_TR_REPLAY, 200, 92, 34, 2, UP},
+    {TranslateClass::IDS_TR_DONE, 180, 84, 32, 2, UP},
+    {TranslateClass::IDS_TR_LOADING, 600, 84, 40, 2, UP},
+    {TranslateClass::IDS_TR_FANTASTIC, 280, 48, 30, 2, UP},
+    {TranslateClass::IDS_TR_FABULOUS, 280, 48, 30, 2, UP},
+    {TranslateClass::IDS_TR_AWESOME, 280, 48, 30, 2, UP},
+    {TranslateClass::IDS_TR_GREAT_JOB, 280, 48, 30, 2, UP},
+    {TranslateClass::IDS_TR_WELL_DONE, 280, 48, 30, 2, UP},
+    {TranslateClass::IDS_TR_PLAY, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_NEXT, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_SKIP, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_BACK, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_TRY_AGAIN, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_PLAY_AGAIN, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_LEVEL, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_CONTINUE, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_CLOSE, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_OK, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_EASY, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_MEDIUM, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_HARD, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_VERY_GOOD, 200, 60, 30, 2, UP},
+    {TranslateClass::IDS_TR_EXCELLENT, 200, 60, 30, 2, UP},
+};
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::random_device rd;
+    path = fs::temp_directory_path() / ("sudsy-locbench-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// A game's localization on its own text engine, with the 30 labels placed on the stage.
+struct Screen {
+  TempDir dir;
+  std::unique_ptr<backend::PangoTextMetrics> ownMetrics;
+  const backend::PangoTextMetrics* metrics;
+  std::unique_ptr<rt::Runtime> runtime;
+  std::unique_ptr<TranslateClass> loc;
+  std::vector<std::shared_ptr<rt::TextField>> fields;
+
+  // Without `shared` the screen has a text engine of its own, with nothing loaded yet.
+  explicit Screen(bool rememberFits = true, const backend::PangoTextMetrics* shared = nullptr)
+      : ownMetrics(shared ? nullptr : std::make_unique<backend::PangoTextMetrics>()),
+        metrics(shared ? shared : ownMetrics.get()) {
+    rt::TextField::setMetrics(metrics);
+    rt::RuntimeServices services;
+    services.records = std::make_unique<rt::LocalRecords>(dir.path / "records");
+    services.embedded = std::make_unique<rt::EmbeddedData>(SUDSY_ASSETS_DIR);
+    services.device.language = "en-GB";
+    runtime = std::make_unique<rt::Runtime>(rt::RuntimeConfig{}, std::move(services));
+    loc = std::make_unique<TranslateClass>(*runtime);
+    loc->setFitCacheEnabled(rememberFits);
+    auto holder = std::make_shared<rt::Clip>();
+    runtime->stage().addChild(holder);
+    for (const Label& label : kScreen) {
+      auto field = std::make_shared<rt::TextField>();
+      field->setWidth(label.width);
+      field->setHeight(label.height);
+      rt::TextFormat format;
+      format.size = label.size;
+      field->setTextFormat(format);
+      field->setY(static_cast<double>(fields.size()) * 20);
+      holder->addChild(field);
+      loc->locText(*field, label.key, label.maxLines, true, label.toCase);
+      fields.push_back(std::move(field));
+    }
+  }
+  ~Screen() {
+    fields.clear();
+    loc.reset();
+    runtime.reset();
+    if (ownMetrics) rt::TextField::setMetrics(nullptr);
+  }
+  const localization::core::Language& language(size_t i) const { return *loc->languages()[i % loc->languages().size()]; }
+  size_t languageCount() const { return loc->languages().size(); }
+  std::string shown() const {
+    std::string out;
+    for (const auto& f : fields)
+      out += f->text() + "|" + std::to_string(f->getTextFormat().size) + "|" + std::to_string(f->y()) + "\n";
+    return out;
+  }
+};
+
+template <class F>
+void timeEach(benchmark::State& state, F&& change) {
+  double worst = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    change();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worst = std::max(worst, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["worst_ms"] = worst * 1000;
+}
+
+void SwitchBack(benchmark::State& state) {
+  Screen screen;
+  {
+    // Every fit, remembered or not, is what fitting afresh gives.
+    Screen fresh(false, screen.metrics);
+    for (size_t i = 0; i < screen.languageCount(); ++i) {
+      screen.loc->changeLang(screen.language(i));
+      fresh.loc->changeLang(fresh.language(i));
+      if (screen.shown() != fresh.shown()) {
+        state.SkipWithError(("remembered fits differ from fresh ones in " + screen.language(i).iconLabel).c_str());
+        return;
+      }
+    }
+  }
+  rt::TextField::setMetrics(screen.metrics);
+  size_t next = 0;
+  timeEach(state, [&] { screen.loc->changeLang(screen.language(next++)); });
+}
+
+void SwitchBackUncached(benchmark::State& state) {
+  Screen screen(false);
+  for (size_t i = 0; i < screen.languageCount(); ++i) screen.loc->changeLang(screen.language(i));
+  size_t next = 0;
+  timeEach(state, [&] { screen.loc->changeLang(screen.language(next++)); });
+}
+
+void FirstSwitch(benchmark::State& state) {
+  size_t next = 0;
+  double worst = 0;
+  for (auto _ : state) {
+    Screen screen;  // starts in British English, row 4
+    if (next % screen.languageCount() == 3) ++next;
+    const auto& target = screen.language(next++);
+    const auto start = std::chrono::steady_clock::now();
+    screen.loc->changeLang(target);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worst = std::max(worst, seconds);
+    state.SetIterationTime(seconds);
+  }
+  state.counters["worst_ms"] = worst * 1000;
+}
+
+void LongQuestion(benchmark::State& state) {
+  Screen screen;
+  std::string question;
+  while (question.size() < static_cast<size_t>(state.range(0))) question += "do you really want to leave the game now? ";
+  question.resize(static_cast<size_t>(state.range(0)));
+  timeEach(state, [&] {
+    auto field = std::make_shared<rt::TextField>();
+    field->setWidth(1001);
+    field->setHeight(170);
+    rt::TextFormat format;
+    format.size = 66;
+    field->setTextFormat(format);
+    screen.loc->writeInArea(*field, question, 2, 67, true, false, true);
+    benchmark::DoNotOptimize(field->text());
+  });
+}
+
+}  // namespace
+
+BENCHMARK(SwitchBack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(260);
+BENCHMARK(SwitchBackUncached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(52);
+BENCHMARK(FirstSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(LongQuestion)->Arg(525)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK_MAIN();
