@@ -28,9 +28,13 @@ bool plainIdentifier(std::string_view id) {
          std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
 }
 
+// A piece of outside text fit for one trace line: at most kMaxQuotedBytes, control characters as "?".
 std::string quoted(const std::string& text) {
-  if (text.size() <= LumiVex::kMaxQuotedBytes) return text;
-  return text.substr(0, LumiVex::kMaxQuotedBytes) + "... (" + std::to_string(text.size()) + " bytes)";
+  std::string out = text.substr(0, LumiVex::kMaxQuotedBytes);
+  for (auto& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  if (text.size() > LumiVex::kMaxQuotedBytes) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
 }
 
 void dispatch(std::string_view type) {

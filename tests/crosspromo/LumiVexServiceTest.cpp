@@ -426,3 +426,18 @@ TEST_F(ClientTest, TheInstalledListIncludesTheOtherGamesOfTheMakerFoundOnTheDevi
   ASSERT_FALSE(panel->lists.empty());
   EXPECT_EQ(panel->lists[0]["total"], 7);
 }
+
+TEST_F(ClientTest, ListAndCampaignAnswersWithoutGamesRaiseWithTheAnswerText) {
+  server().fault("fail");
+  init();
+  settle();
+  advanceMs(1500);
+  rt::Clip host;
+  LumiVex::showMoreGamesApp(host);
+  LumiVex::requestCampaign();
+  settle();
+  EXPECT_TRUE(trace.contains("LumiVex.getMoreApps: {\"success\":false}"));
+  EXPECT_TRUE(trace.contains("LumiVex.getCampaign: {\"success\":false}"));
+  EXPECT_EQ(LumiVex::moreGameListloaded(), 1);  // the gate stays shut after an answer
+  EXPECT_TRUE(panel->lists.empty());
+}

@@ -111,13 +111,15 @@ void DemoService::logRequest(const httplib::Request& req) {
   }
 }
 
-bool DemoService::faulted(const std::string& route, httplib::Response& res) {
-  Fault fault;
+Fault DemoService::faultFor(const std::string& route) {
+  std::lock_guard lock(mutex_);
+  return options_.faultOnly.empty() || options_.faultOnly == route ? options_.fault : Fault::None;
+}
+
+bool DemoService::faulted(Fault fault, httplib::Response& res) {
   int slowMs;
   {
     std::lock_guard lock(mutex_);
-    if (!options_.faultOnly.empty() && options_.faultOnly != route) return false;
-    fault = options_.fault;
     slowMs = options_.slowMs;
   }
   switch (fault) {
@@ -144,18 +146,16 @@ bool DemoService::faulted(const std::string& route, httplib::Response& res) {
   }
 }
 
-json DemoService::auth(const httplib::Request& req) {
+json DemoService::auth(const httplib::Request& req, Fault fault) {
   const std::string key = req.get_param_value("key");
   const std::string udid = req.get_param_value("udid");
   long long masterId = 0;
-  Fault fault;
   int version, align;
   {
     std::lock_guard lock(mutex_);
     auto it = masterIds_.find(udid);
     if (it == masterIds_.end()) it = masterIds_.emplace(udid, nextMasterId_++).first;
     masterId = it->second;
-    fault = options_.faultOnly.empty() || options_.faultOnly == "getAuth/index" ? options_.fault : Fault::None;
     version = options_.bannerVersion;
     align = options_.bannerAlign;
   }
@@ -214,15 +214,16 @@ void DemoService::routes() {
 
   auto protocol = [this](const httplib::Request& req, httplib::Response& res) {
     if (req.method == "POST") logRequest(req);
-    std::string route = req.get_param_value("r");
-    if (faulted(route, res)) return;
+    const std::string route = req.get_param_value("r");
+    const Fault fault = faultFor(route);
+    if (faulted(fault, res)) return;
     json answer;
     if (route == "getAuth/index") {
-      answer = auth(req);
+      answer = auth(req, fault);
+    } else if (fault == Fault::Fail) {
+      answer = {{"success", false}};
     } else if (route == "campaign/viewMoreapps") {
-      std::lock_guard lock(mutex_);
-      const bool none = options_.fault == Fault::NoMoreApps && (options_.faultOnly.empty() || options_.faultOnly == route);
-      answer = none ? json{{"total", 0}, {"games", json::array()}} : moreApps(req);
+      answer = fault == Fault::NoMoreApps ? json{{"total", 0}, {"games", json::array()}} : moreApps(req);
     } else if (route == "campaign/view") {
       int turn;
       {

@@ -13,7 +13,8 @@
 
 namespace demo {
 
-// Answers that go wrong on purpose, for tests. Set at start (--fault) or at run time through
+// Answers that go wrong on purpose, for tests ("fail": success false, and no games in the list
+// and campaign answers). Set at start (--fault) or at run time through
 // GET /_demo/fault?set=NAME[&ms=N][&only=ROUTE].
 enum class Fault { None, Slow, Hold, Empty, NotJson, Fail, NoMoreApps, Huge };
 
@@ -43,11 +44,13 @@ class DemoService {
  private:
   void routes();
   void logRequest(const httplib::Request& req);
-  // Applies the fault switch to a protocol answer; true when it answered itself.
-  bool faulted(const std::string& route, httplib::Response& res);
+  // The fault switch as it applies to one route.
+  Fault faultFor(const std::string& route);
+  // Applies a fault to a protocol answer: waits for slow and hold; true when it answered itself.
+  bool faulted(Fault fault, httplib::Response& res);
   std::string origin(const httplib::Request& req) const;
 
-  nlohmann::json auth(const httplib::Request& req);
+  nlohmann::json auth(const httplib::Request& req, Fault fault);
   nlohmann::json moreApps(const httplib::Request& req) const;
   nlohmann::json campaign(int id, const httplib::Request& req) const;
 
