@@ -97,8 +97,10 @@ void LumiVex::init(rt::Runtime& runtime, std::string_view key, int bannerVersion
   s.runtime = &runtime;
 
   s.storageInstalledGames = std::make_unique<StorageInstalledGames>(runtime.files(), runtime.records(), std::string(key));
-  if (panelFactory_) s.moreGamesApp = panelFactory_(runtime, std::string(key), &LumiVex::panelClick);
-  if (bannerFactory_) s.banner = bannerFactory_(runtime);
+  // A panel or carousel that cannot be made leaves the client running without it.
+  if (panelFactory_)
+    rt::guarded("[lumivex] more-games panel", [&] { s.moreGamesApp = panelFactory_(runtime, std::string(key), &LumiVex::panelClick); });
+  if (bannerFactory_) rt::guarded("[lumivex] banner", [&] { s.banner = bannerFactory_(runtime); });
 
   s.moreGameListloadTimer = std::make_unique<rt::Timer>(runtime.juggler(), rt::Millis(LIST_GATE_MS));
   s.moreGameListloadTimer->addEventListener(rt::TimerEvent::TIMER, kListener, [](rt::Event&) {

@@ -441,3 +441,17 @@ TEST_F(ClientTest, ListAndCampaignAnswersWithoutGamesRaiseWithTheAnswerText) {
   EXPECT_EQ(LumiVex::moreGameListloaded(), 1);  // the gate stays shut after an answer
   EXPECT_TRUE(panel->lists.empty());
 }
+
+TEST_F(ClientTest, APanelThatCannotBeMadeLeavesTheClientRunning) {
+  LumiVex::setPanelFactory([](rt::Runtime&, const std::string&, crosspromo::MoreGamesPanel::Click)
+                               -> std::unique_ptr<crosspromo::MoreGamesPanel> { throw std::runtime_error("no art"); });
+  init();
+  settle();
+  EXPECT_TRUE(trace.contains("no art"));
+  EXPECT_EQ(LumiVex::getAuthLoaded(), 1);
+  EXPECT_TRUE(LumiVex::moreGamesEnable);
+  rt::Clip host;
+  LumiVex::showMoreGamesApp(host);
+  runtime->app().keyDown(rt::Key::Back);
+  EXPECT_FALSE(runtime->app().exitRequested());
+}
