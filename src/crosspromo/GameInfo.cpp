@@ -25,9 +25,15 @@ std::optional<GameInfo> GameInfo::fromJson(const nlohmann::json& game) {
 }
 
 nlohmann::json GameInfo::toJson() const {
-  return {{"icon_bmp", nullptr},       {"icon_loaded", icon_loaded}, {"campaign_id", campaign_id},
-          {"id_game", id_game},        {"title", title},             {"icon_url", icon_url},
-          {"icon_last_update", icon_last_update}, {"market_url", market_url}, {"featured", featured},
+  return {{"icon_bmp", nullptr},
+          {"icon_loaded", icon_loaded},
+          {"campaign_id", campaign_id},
+          {"id_game", id_game},
+          {"title", title},
+          {"icon_url", icon_url},
+          {"icon_last_update", icon_last_update},
+          {"market_url", market_url},
+          {"featured", featured},
           {"priority", priority}};
 }
 

@@ -24,8 +24,9 @@ const std::string kAuthRejected = "Cant't load the LumiVex API. Put a correct ga
 
 // The identifier goes into request addresses as it is: letters, digits and "-" only.
 bool plainIdentifier(std::string_view id) {
-  return !id.empty() && id.size() <= kMaxUdidBytes &&
-         std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
+  return !id.empty() && id.size() <= kMaxUdidBytes && std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+  });
 }
 
 // A piece of outside text fit for one trace line: at most kMaxQuotedBytes, control characters as "?".
@@ -96,10 +97,12 @@ void LumiVex::init(rt::Runtime& runtime, std::string_view key, int bannerVersion
   s.inited = true;
   s.runtime = &runtime;
 
-  s.storageInstalledGames = std::make_unique<StorageInstalledGames>(runtime.files(), runtime.records(), std::string(key));
+  s.storageInstalledGames =
+      std::make_unique<StorageInstalledGames>(runtime.files(), runtime.records(), std::string(key));
   // A panel or carousel that cannot be made leaves the client running without it.
   if (panelFactory_)
-    rt::guarded("[lumivex] more-games panel", [&] { s.moreGamesApp = panelFactory_(runtime, std::string(key), &LumiVex::panelClick); });
+    rt::guarded("[lumivex] more-games panel",
+                [&] { s.moreGamesApp = panelFactory_(runtime, std::string(key), &LumiVex::panelClick); });
   if (bannerFactory_) rt::guarded("[lumivex] banner", [&] { s.banner = bannerFactory_(runtime); });
 
   s.moreGameListloadTimer = std::make_unique<rt::Timer>(runtime.juggler(), rt::Millis(LIST_GATE_MS));
@@ -136,10 +139,10 @@ void LumiVex::init(rt::Runtime& runtime, std::string_view key, int bannerVersion
   s.moreGameListloadTimer->start();
 
   auto& app = runtime.app();
-  app.addEventListener(rt::Event::DEACTIVATE, kListener, [](rt::Event&) { state().appDeactivatedNow = true; },
-                       KEY_PRIORITY);
-  app.addEventListener(rt::Event::ACTIVATE, kListener, [](rt::Event&) { state().appDeactivatedNow = false; },
-                       KEY_PRIORITY);
+  app.addEventListener(
+      rt::Event::DEACTIVATE, kListener, [](rt::Event&) { state().appDeactivatedNow = true; }, KEY_PRIORITY);
+  app.addEventListener(
+      rt::Event::ACTIVATE, kListener, [](rt::Event&) { state().appDeactivatedNow = false; }, KEY_PRIORITY);
   app.addEventListener(
       rt::KeyboardEvent::KEY_DOWN, kListener,
       [](rt::Event& event) {
@@ -217,7 +220,8 @@ void LumiVex::authAnswer(const std::string& text) {
     moreGamesEnable = true;
     s.moreGamesAppList = protocol::moreAppsImpressionList(moreapps);
   }
-  if (long long v = protocol::integerField(answer.value, "banner_version"); v != 0) s.bannerVersion = static_cast<int>(v);
+  if (long long v = protocol::integerField(answer.value, "banner_version"); v != 0)
+    s.bannerVersion = static_cast<int>(v);
   if (long long a = protocol::integerField(answer.value, "banner_align"); a != 0) s.bannerAlign = static_cast<int>(a);
 }
 
@@ -270,8 +274,10 @@ void LumiVex::panelClick(const GameInfo& game) {
 
 void LumiVex::show(const BannerPlacement& placement) {
   State& s = state();
-  if (s.banner) s.banner->show(placement);
-  else requestCampaign();
+  if (s.banner)
+    s.banner->show(placement);
+  else
+    requestCampaign();
 }
 
 bool LumiVex::hide() {
@@ -307,8 +313,10 @@ void LumiVex::sendBannerClick(std::string_view gameId, std::string_view udid, lo
                                [alive, id](const rt::HttpResponse& r) {
                                  if (alive.expired()) return;
                                  state().inFlight.erase(*id);
-                                 if (!r.error.empty()) rt::trace(r.error);
-                                 else if (!r.ok()) rt::trace("HTTP status " + std::to_string(r.status));
+                                 if (!r.error.empty())
+                                   rt::trace(r.error);
+                                 else if (!r.ok())
+                                   rt::trace("HTTP status " + std::to_string(r.status));
                                });
   s.inFlight.insert(*id);
 }
@@ -383,7 +391,8 @@ void LumiVex::release() {
   if (state_ && state_->runtime) {
     rt::Runtime& runtime = *state_->runtime;
     auto& app = runtime.app();
-    for (auto type : {rt::Event::NETWORK_CHANGE, rt::Event::DEACTIVATE, rt::Event::ACTIVATE, rt::KeyboardEvent::KEY_DOWN})
+    for (auto type :
+         {rt::Event::NETWORK_CHANGE, rt::Event::DEACTIVATE, rt::Event::ACTIVATE, rt::KeyboardEvent::KEY_DOWN})
       app.removeEventListener(type, kListener);
     for (auto id : state_->inFlight) runtime.http().cancel(id);
   }

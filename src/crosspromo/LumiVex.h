@@ -65,8 +65,7 @@ class LumiVex {
   // Layout 1: the first `total` games of the campaign; its answer goes to the silent log.
   static void sendBannerImpressionLayout1(const nlohmann::json& campaign);
   // The POST; a failed transfer is written to the trace.
-  static void sendBannerClick(std::string_view gameId, std::string_view udid, long long campaignId,
-                              long long masterId);
+  static void sendBannerClick(std::string_view gameId, std::string_view udid, long long campaignId, long long masterId);
   // Opens a store or web address through the platform's opener, only for the schemes it allows.
   static void openStore(std::string_view address);
 

@@ -21,8 +21,8 @@ struct Refused : std::runtime_error {
 
 std::string authRequest(std::string_view entry, std::string_view key, bool install, std::string_view udid,
                         bool instantiate, std::string_view installedGames) {
-  return cat({entry, "getAuth", "/index&key=", key, "&install=", flag(install), "&udid=", udid, "&instantiate=",
-              flag(instantiate), "&installed_games=", installedGames});
+  return cat({entry, "getAuth", "/index&key=", key, "&install=", flag(install), "&udid=", udid,
+              "&instantiate=", flag(instantiate), "&installed_games=", installedGames});
 }
 
 std::string moreAppsRequest(std::string_view entry, std::string_view key, std::string_view installedGames) {
@@ -35,20 +35,20 @@ std::string campaignRequest(std::string_view entry, std::string_view key, std::s
 
 std::string panelClick(std::string_view entry, long long campaignId, long long gameId, long long masterId,
                        std::string_view udid) {
-  return cat({entry, "sendData/moreappsClick", "&id_campaign=", std::to_string(campaignId), "&game_id=",
-              std::to_string(gameId), "&master_id=", std::to_string(masterId), "&device_id=", udid});
+  return cat({entry, "sendData/moreappsClick", "&id_campaign=", std::to_string(campaignId),
+              "&game_id=", std::to_string(gameId), "&master_id=", std::to_string(masterId), "&device_id=", udid});
 }
 
 std::string panelImpression(std::string_view entry, std::string_view campaigns, long long masterId,
                             std::string_view udid) {
-  return cat({entry, "sendData/moreappsImpression", "&id_campaigns=", campaigns, "&master_id=",
-              std::to_string(masterId), "&device_id=", udid});
+  return cat({entry, "sendData/moreappsImpression", "&id_campaigns=", campaigns,
+              "&master_id=", std::to_string(masterId), "&device_id=", udid});
 }
 
 std::string bannerImpression(std::string_view entry, long long campaignId, long long masterId, std::string_view udid,
                              long long gameId) {
-  return cat({entry, "sendData/impression", "&id_campaign=", std::to_string(campaignId), "&master_id=",
-              std::to_string(masterId), "&device_id=", udid, "&game_id=", std::to_string(gameId)});
+  return cat({entry, "sendData/impression", "&id_campaign=", std::to_string(campaignId),
+              "&master_id=", std::to_string(masterId), "&device_id=", udid, "&game_id=", std::to_string(gameId)});
 }
 
 std::string bannerImpressionLayout1(std::string_view entry, std::string_view campaigns, long long masterId,

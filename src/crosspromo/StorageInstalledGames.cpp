@@ -8,10 +8,10 @@
 namespace crosspromo {
 namespace {
 
-const std::string kListFile = std::string(StorageInstalledGames::DIRECTORY) + "/" +
-                              std::string(StorageInstalledGames::FILE_NAME);
-const std::string kProbeFile = std::string(StorageInstalledGames::DIRECTORY) + "/" +
-                               std::string(StorageInstalledGames::PROBE_FILE);
+const std::string kListFile =
+    std::string(StorageInstalledGames::DIRECTORY) + "/" + std::string(StorageInstalledGames::FILE_NAME);
+const std::string kProbeFile =
+    std::string(StorageInstalledGames::DIRECTORY) + "/" + std::string(StorageInstalledGames::PROBE_FILE);
 
 rt::StoragePlace placeOf(int place) {
   switch (place) {

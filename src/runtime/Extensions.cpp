@@ -28,7 +28,8 @@ std::string toText(const ExtensionContext::Value& value) {
   if (auto* s = std::get_if<std::string>(&value)) return *s;
   if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
   if (auto* d = std::get_if<double>(&value)) {
-    if (std::isfinite(*d) && *d == std::floor(*d) && std::fabs(*d) < 1e15) return std::to_string(static_cast<long long>(*d));
+    if (std::isfinite(*d) && *d == std::floor(*d) && std::fabs(*d) < 1e15)
+      return std::to_string(static_cast<long long>(*d));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", *d);
     return buf;

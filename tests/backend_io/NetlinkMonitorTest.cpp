@@ -77,11 +77,12 @@ class MonitorOnASocketPair : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fds_), 0);
-    ASSERT_EQ(monitor.startOn(fds_[0], [this](std::function<void()> fn) { queue.post(std::move(fn)); },
-                              [this] {
-                                ++changes;
-                                mainThreadOnly = mainThreadOnly && std::this_thread::get_id() == main;
-                              }),
+    ASSERT_EQ(monitor.startOn(
+                  fds_[0], [this](std::function<void()> fn) { queue.post(std::move(fn)); },
+                  [this] {
+                    ++changes;
+                    mainThreadOnly = mainThreadOnly && std::this_thread::get_id() == main;
+                  }),
               "");
   }
   void TearDown() override {
@@ -96,7 +97,9 @@ class MonitorOnASocketPair : public ::testing::Test {
       std::this_thread::yield();
     return waiting == 0;
   }
-  void send(const std::string& bytes) { ASSERT_EQ(::send(fds_[1], bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(::send(fds_[1], bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  }
 
   int fds_[2] = {-1, -1};
   NetlinkMonitor monitor;

@@ -56,8 +56,8 @@ TEST_F(ClientTest, FirstAuthOfAFreshInstallationCarriesInstallTrueAndEveryLaterO
   restart();
   init();
   settle();
-  EXPECT_EQ(server().targets(), (std::vector<std::string>{authTarget(true, udid), authTarget(false, udid),
-                                                          authTarget(false, udid)}));
+  EXPECT_EQ(server().targets(),
+            (std::vector<std::string>{authTarget(true, udid), authTarget(false, udid), authTarget(false, udid)}));
 }
 
 TEST_F(ClientTest, ReportsCarryTheIssuedMasterIdAndTheIdentifier) {
@@ -241,7 +241,8 @@ TEST_P(RejectedAnswers, EndTheHandlingWhereTheyFailAndTheGameGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RejectedAnswers,
-                         ::testing::Values(RejectedAnswer{"fail", "Cant't load the LumiVex API. Put a correct game key."},
+                         ::testing::Values(RejectedAnswer{"fail",
+                                                          "Cant't load the LumiVex API. Put a correct game key."},
                                            RejectedAnswer{"notjson", "LumiVex.getAuth: not JSON"},
                                            RejectedAnswer{"empty", "LumiVex.getAuth: not JSON"},
                                            RejectedAnswer{"huge", "bytes, more than 1048576"}),
@@ -307,10 +308,11 @@ class KeysTest : public ClientTest {
     ClientTest::SetUp();
     init();
     settle();
-    runtime->app().addEventListener(rt::KeyboardEvent::KEY_DOWN, "game", [this](rt::Event& e) {
-      seen += std::string(rt::keyName(static_cast<rt::KeyboardEvent&>(e).key)) + ",";
-    }, 10);
-    LumiVex::DISPACHER().addEventListener(LumiVex::MOREAPPS_DISMISSED, "test", [this](rt::Event&) { seen += "dismissed,"; });
+    runtime->app().addEventListener(
+        rt::KeyboardEvent::KEY_DOWN, "game",
+        [this](rt::Event& e) { seen += std::string(rt::keyName(static_cast<rt::KeyboardEvent&>(e).key)) + ","; }, 10);
+    LumiVex::DISPACHER().addEventListener(LumiVex::MOREAPPS_DISMISSED, "test",
+                                          [this](rt::Event&) { seen += "dismissed,"; });
   }
   std::string seen;
   rt::Clip host;
@@ -390,8 +392,9 @@ TEST_F(ClientTest, WithoutTheIdentifierExtensionInitCompletesAndRegistersLater) 
   init();
   settle();
   EXPECT_TRUE(server().targets().empty());
-  EXPECT_EQ(silent, (std::vector<std::string>{"init [v1.02]", "ERROR::The native extension context could not be created",
-                                               "ERROR::The native extension context could not be created"}));
+  EXPECT_EQ(silent,
+            (std::vector<std::string>{"init [v1.02]", "ERROR::The native extension context could not be created",
+                                      "ERROR::The native extension context could not be created"}));
   EXPECT_EQ(LumiVex::moreGameListloaded(), -1);
   advanceMs(1500);
   EXPECT_EQ(LumiVex::moreGameListloaded(), 0);  // the list timer runs
@@ -443,8 +446,10 @@ TEST_F(ClientTest, ListAndCampaignAnswersWithoutGamesRaiseWithTheAnswerText) {
 }
 
 TEST_F(ClientTest, APanelThatCannotBeMadeLeavesTheClientRunning) {
-  LumiVex::setPanelFactory([](rt::Runtime&, const std::string&, crosspromo::MoreGamesPanel::Click)
-                               -> std::unique_ptr<crosspromo::MoreGamesPanel> { throw std::runtime_error("no art"); });
+  LumiVex::setPanelFactory([](rt::Runtime&, const std::string&,
+                              crosspromo::MoreGamesPanel::Click) -> std::unique_ptr<crosspromo::MoreGamesPanel> {
+    throw std::runtime_error("no art");
+  });
   init();
   settle();
   EXPECT_TRUE(trace.contains("no art"));

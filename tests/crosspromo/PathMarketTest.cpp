@@ -43,19 +43,19 @@ TEST_P(BaseAddresses, PlainHttpOnlyOnTheLoopback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BaseAddresses,
-    ::testing::Values(
-        BaseCase{"http://127.0.0.1:8080/", true, "http://127.0.0.1:8080/index.php?r=",
-                 "http://127.0.0.1:8080/images/uploads/i.png"},
-        BaseCase{"http://localhost:9/api", true, "http://localhost:9/api/index.php?r=",
-                 "http://localhost:9/images/uploads/i.png"},
-        BaseCase{"http://[::1]:77/", true, "http://[::1]:77/index.php?r=", "http://[::1]:77/images/uploads/i.png"},
-        BaseCase{"https://promo.example/v2/", true, "https://promo.example/v2/index.php?r=",
-                 "https://promo.example/images/uploads/i.png"},
-        BaseCase{"http://promo.example/", false, "", ""},
-        BaseCase{"http://127.0.0.1.evil.example/", false, "", ""},
-        BaseCase{"http://127.1/", false, "", ""}, BaseCase{"http://127.0.0.300/", false, "", ""},
-        BaseCase{"http://user@127.0.0.1/", false, "", ""}, BaseCase{"ftp://127.0.0.1/", false, "", ""},
-        BaseCase{"127.0.0.1:80", false, "", ""}, BaseCase{"", false, "", ""}));
+    ::testing::Values(BaseCase{"http://127.0.0.1:8080/", true,
+                               "http://127.0.0.1:8080/index.php?r=", "http://127.0.0.1:8080/images/uploads/i.png"},
+                      BaseCase{"http://localhost:9/api", true,
+                               "http://localhost:9/api/index.php?r=", "http://localhost:9/images/uploads/i.png"},
+                      BaseCase{"http://[::1]:77/", true,
+                               "http://[::1]:77/index.php?r=", "http://[::1]:77/images/uploads/i.png"},
+                      BaseCase{"https://promo.example/v2/", true,
+                               "https://promo.example/v2/index.php?r=", "https://promo.example/images/uploads/i.png"},
+                      BaseCase{"http://promo.example/", false, "", ""},
+                      BaseCase{"http://127.0.0.1.evil.example/", false, "", ""},
+                      BaseCase{"http://127.1/", false, "", ""}, BaseCase{"http://127.0.0.300/", false, "", ""},
+                      BaseCase{"http://user@127.0.0.1/", false, "", ""}, BaseCase{"ftp://127.0.0.1/", false, "", ""},
+                      BaseCase{"127.0.0.1:80", false, "", ""}, BaseCase{"", false, "", ""}));
 
 TEST_F(PathTest, APlainUploadsHostOffTheLoopbackIsFetchedOverHttps) {
   ASSERT_EQ(Path::setBase("https://promo.example/api/"), "");

@@ -16,7 +16,8 @@ TEST(Protocol, RequestAddressesPutTheValuesInAsTheyAre) {
   EXPECT_EQ(protocol::campaignRequest(e, "K", "A"), e + "campaign/view&key=K&installed_games=A");
   EXPECT_EQ(protocol::panelClick(e, 21, 103, 0, "U"),
             e + "sendData/moreappsClick&id_campaign=21&game_id=103&master_id=0&device_id=U");
-  EXPECT_EQ(protocol::panelImpression(e, "", 0, "U"), e + "sendData/moreappsImpression&id_campaigns=&master_id=0&device_id=U");
+  EXPECT_EQ(protocol::panelImpression(e, "", 0, "U"),
+            e + "sendData/moreappsImpression&id_campaigns=&master_id=0&device_id=U");
   EXPECT_EQ(protocol::bannerImpression(e, 31, 7, "U", 102),
             e + "sendData/impression&id_campaign=31&master_id=7&device_id=U&game_id=102");
   EXPECT_EQ(protocol::bannerImpressionLayout1(e, "31_1,31_2", 7, "U"),
@@ -56,20 +57,26 @@ std::string nested(int depth) { return std::string(depth, '[') + std::string(dep
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Answers,
-    ::testing::Values(
-        AnswerCase{"object", R"({"success":true,"games":[1,2]})", true, ""},
-        AnswerCase{"empty", "", false, "not JSON"}, AnswerCase{"html", "<html></html>", false, "not JSON"},
-        AnswerCase{"truncated", R"({"success":tr)", false, "not JSON"},
-        AnswerCase{"array", "[1,2]", false, "not a JSON object"},
-        AnswerCase{"deep", "{\"a\":" + nested(100000) + "}", false, "nested deeper than"},
-        AnswerCase{"just_deep_enough", "{\"a\":" + nested(protocol::kMaxDepth - 1) + "}", true, ""},
-        AnswerCase{"long_text", "{\"a\":\"" + std::string(protocol::kMaxTextBytes + 1, 'x') + "\"}", false, "longer than"},
-        AnswerCase{"many_entries", "{\"a\":[" + [] {
-          std::string s;
-          for (size_t i = 0; i <= protocol::kMaxArrayItems; ++i) s += (i ? ",1" : "1");
-          return s;
-        }() + "]}", false, "more than"},
-        AnswerCase{"huge", "{\"a\":\"" + std::string(protocol::kMaxAnswerBytes, ' ') + "\"}", false, "bytes, more than"}),
+    ::testing::Values(AnswerCase{"object", R"({"success":true,"games":[1,2]})", true, ""},
+                      AnswerCase{"empty", "", false, "not JSON"},
+                      AnswerCase{"html", "<html></html>", false, "not JSON"},
+                      AnswerCase{"truncated", R"({"success":tr)", false, "not JSON"},
+                      AnswerCase{"array", "[1,2]", false, "not a JSON object"},
+                      AnswerCase{"deep", "{\"a\":" + nested(100000) + "}", false, "nested deeper than"},
+                      AnswerCase{"just_deep_enough", "{\"a\":" + nested(protocol::kMaxDepth - 1) + "}", true, ""},
+                      AnswerCase{"long_text", "{\"a\":\"" + std::string(protocol::kMaxTextBytes + 1, 'x') + "\"}",
+                                 false, "longer than"},
+                      AnswerCase{"many_entries",
+                                 "{\"a\":[" +
+                                     [] {
+                                       std::string s;
+                                       for (size_t i = 0; i <= protocol::kMaxArrayItems; ++i) s += (i ? ",1" : "1");
+                                       return s;
+                                     }() +
+                                     "]}",
+                                 false, "more than"},
+                      AnswerCase{"huge", "{\"a\":\"" + std::string(protocol::kMaxAnswerBytes, ' ') + "\"}", false,
+                                 "bytes, more than"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Protocol, FieldsAreReadLeniently) {

@@ -130,7 +130,8 @@ TEST_F(InstalledGames, AnAppCopyThatCannotBeWrittenDoesNotStopTheOthers) {
 
 TEST_F(InstalledGames, ManyKeysAreCutAtTheLimit) {
   std::string text;
-  for (size_t i = 0; i < StorageInstalledGames::kMaxKeys + 50; ++i) text += (i ? "," : "") + ("key" + std::to_string(i));
+  for (size_t i = 0; i < StorageInstalledGames::kMaxKeys + 50; ++i)
+    text += (i ? "," : "") + ("key" + std::to_string(i));
   spit(file("docs"), prefixed(text));
   auto s = open(kA);
   // The limit holds for what is read; the own key still goes in.

@@ -16,7 +16,8 @@ using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 bool gameKey(const std::string& key) {
-  return key.size() == 32 && std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return key.size() == 32 &&
+         std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 // The keys listed in installed_games.
@@ -58,10 +59,14 @@ std::string contentType(const std::string& name) {
 }  // namespace
 
 bool parseFault(const std::string& name, Fault& fault) {
-  static const std::map<std::string, Fault> names = {
-      {"none", Fault::None},       {"slow", Fault::Slow},       {"hold", Fault::Hold},
-      {"empty", Fault::Empty},     {"notjson", Fault::NotJson}, {"fail", Fault::Fail},
-      {"nomoreapps", Fault::NoMoreApps}, {"huge", Fault::Huge}};
+  static const std::map<std::string, Fault> names = {{"none", Fault::None},
+                                                     {"slow", Fault::Slow},
+                                                     {"hold", Fault::Hold},
+                                                     {"empty", Fault::Empty},
+                                                     {"notjson", Fault::NotJson},
+                                                     {"fail", Fault::Fail},
+                                                     {"nomoreapps", Fault::NoMoreApps},
+                                                     {"huge", Fault::Huge}};
   auto it = names.find(name);
   if (it == names.end()) return false;
   fault = it->second;
@@ -74,8 +79,10 @@ DemoService::DemoService(Options options) : options_(std::move(options)) {
 }
 
 int DemoService::bind(int port) {
-  if (port == 0) port_ = server_.bind_to_any_port("127.0.0.1");
-  else port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (port == 0)
+    port_ = server_.bind_to_any_port("127.0.0.1");
+  else
+    port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
   return port_;
 }
 
@@ -123,18 +130,14 @@ bool DemoService::faulted(Fault fault, httplib::Response& res) {
     slowMs = options_.slowMs;
   }
   switch (fault) {
-    case Fault::Slow:
-      std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
-      return false;
+    case Fault::Slow: std::this_thread::sleep_for(std::chrono::milliseconds(slowMs)); return false;
     case Fault::Hold: {
       // Until /_demo/release (or 10 s, so nothing hangs for good).
       std::unique_lock lock(mutex_);
       released_.wait_for(lock, std::chrono::seconds(10), [&] { return options_.fault != Fault::Hold; });
       return false;
     }
-    case Fault::Empty:
-      res.set_content("", "application/json");
-      return true;
+    case Fault::Empty: res.set_content("", "application/json"); return true;
     case Fault::NotJson:
       res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
       return true;
@@ -160,12 +163,13 @@ json DemoService::auth(const httplib::Request& req, Fault fault) {
     align = options_.bannerAlign;
   }
   if (!gameKey(key) || fault == Fault::Fail) return {{"success", false}, {"master_id", masterId}};
-  json answer = {{"success", true},
-                 {"master_id", masterId},
-                 {"image_h", kBackgroundH},
-                 {"image_v", kBackgroundV},
-                 {"banners", campaign(kBannerCampaignA, req)},
-                 {"moreapps", fault == Fault::NoMoreApps ? json{{"total", 0}, {"games", json::array()}} : moreApps(req)}};
+  json answer = {
+      {"success", true},
+      {"master_id", masterId},
+      {"image_h", kBackgroundH},
+      {"image_v", kBackgroundV},
+      {"banners", campaign(kBannerCampaignA, req)},
+      {"moreapps", fault == Fault::NoMoreApps ? json{{"total", 0}, {"games", json::array()}} : moreApps(req)}};
   if (version != 0) answer["banner_version"] = version;
   if (align != 0) answer["banner_align"] = align;
   return answer;
@@ -279,7 +283,8 @@ void DemoService::routes() {
   });
   server_.Get("/_demo/config", [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(mutex_);
-    if (req.has_param("banner_version")) options_.bannerVersion = std::atoi(req.get_param_value("banner_version").c_str());
+    if (req.has_param("banner_version"))
+      options_.bannerVersion = std::atoi(req.get_param_value("banner_version").c_str());
     if (req.has_param("banner_align")) options_.bannerAlign = std::atoi(req.get_param_value("banner_align").c_str());
     res.set_content("ok\n", "text/plain");
   });

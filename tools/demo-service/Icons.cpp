@@ -203,7 +203,8 @@ std::string drawIcon(const Game& g, const std::filesystem::path& file) {
     cairo_pattern_t* grad = cairo_pattern_create_linear(0, 0, 0, 256);
     const double r = ((g.background >> 16) & 255) / 255.0, gr = ((g.background >> 8) & 255) / 255.0,
                  b = (g.background & 255) / 255.0;
-    cairo_pattern_add_color_stop_rgb(grad, 0, std::min(1.0, r + 0.15), std::min(1.0, gr + 0.15), std::min(1.0, b + 0.15));
+    cairo_pattern_add_color_stop_rgb(grad, 0, std::min(1.0, r + 0.15), std::min(1.0, gr + 0.15),
+                                     std::min(1.0, b + 0.15));
     cairo_pattern_add_color_stop_rgb(grad, 1, r * 0.8, gr * 0.8, b * 0.8);
     tile(cr, 256, 256, 8, 48, grad);
     motif(cr, g);

@@ -60,14 +60,22 @@ int main(int argc, char** argv) {
         std::exit(2);
       }
     };
-    if (a == "--port") numeric(port);
-    else if (a == "--port-file") portFile = value();
-    else if (a == "--log") options.logFile = value();
-    else if (a == "--uploads") uploads.push_back(value());
-    else if (a == "--data") options.dataDir = value();
-    else if (a == "--slow-ms") numeric(options.slowMs);
-    else if (a == "--banner-version") numeric(options.bannerVersion);
-    else if (a == "--banner-align") numeric(options.bannerAlign);
+    if (a == "--port")
+      numeric(port);
+    else if (a == "--port-file")
+      portFile = value();
+    else if (a == "--log")
+      options.logFile = value();
+    else if (a == "--uploads")
+      uploads.push_back(value());
+    else if (a == "--data")
+      options.dataDir = value();
+    else if (a == "--slow-ms")
+      numeric(options.slowMs);
+    else if (a == "--banner-version")
+      numeric(options.bannerVersion);
+    else if (a == "--banner-align")
+      numeric(options.bannerAlign);
     else if (a == "--fault") {
       if (!demo::parseFault(value(), options.fault)) {
         std::cerr << "sudsy-demo-service: unknown fault\n" << kUsage;
