@@ -460,3 +460,18 @@ TEST_F(ClientTest, APanelThatCannotBeMadeLeavesTheClientRunning) {
   runtime->app().keyDown(rt::Key::Back);
   EXPECT_FALSE(runtime->app().exitRequested());
 }
+
+TEST_F(ClientTest, APanelShownFromItsCacheBeforeAnyAnswerReportsAnEmptyListAndMasterIdZero) {
+  server().fault("hold");
+  init();
+  LumiVex::moreGamesEnable = true;  // as the panel sets it from a cache with entries
+  server().fault("none");           // the held auth answers; the impression goes straight
+  rt::Clip host;
+  LumiVex::showMoreGamesApp(host);
+  EXPECT_EQ(panel->shows, 1);
+  settle();
+  const std::string impression =
+      entry() + "sendData/moreappsImpression&id_campaigns=&master_id=0&device_id=" + LumiVex::udid();
+  auto sent = server().targets();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), impression), sent.end());
+}
