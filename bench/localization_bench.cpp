@@ -5,11 +5,13 @@
 //                        text engine of its own (its fonts for the new script not loaded yet)
 //   LongQuestion         fitting a leave question of 525 bytes and of 1 KB into the dialog's box
 // Before timing, SwitchBack checks every label in every language against the uncached fit.
-// Times are per change; the `worst_ms` counter is the slowest single change.
+// Times are wall times per change; `cpu_ms` is the mean processor time of a change (what the
+// change costs when the machine is not busy with other work), `worst_ms` the slowest change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -137,17 +139,35 @@ struct Screen {
   }
 };
 
-template <class F>
-void timeEach(benchmark::State& state, F&& change) {
-  double worst = 0;
+// The processor time of this thread: on a busy machine the wall time also counts other work.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Times each iteration's `change` alone; `prepare` (untimed) gives what the change works on.
+template <class Prepare, class Change>
+void timeEach(benchmark::State& state, Prepare&& prepare, Change&& change) {
+  double worst = 0, cpu = 0;
   for (auto _ : state) {
+    auto subject = prepare();
+    const double cpuStart = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
-    change();
+    change(*subject);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += threadSeconds() - cpuStart;
     worst = std::max(worst, seconds);
     state.SetIterationTime(seconds);
   }
   state.counters["worst_ms"] = worst * 1000;
+  state.counters["cpu_ms"] = cpu * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// Every change on the one screen, into the languages in turn.
+void switchInTurn(benchmark::State& state, Screen& screen) {
+  size_t next = 0;
+  timeEach(state, [&] { return &screen; }, [&](Screen& s) { s.loc->changeLang(s.language(next++)); });
 }
 
 void SwitchBack(benchmark::State& state) {
@@ -165,31 +185,23 @@ void SwitchBack(benchmark::State& state) {
     }
   }
   rt::TextField::setMetrics(screen.metrics);
-  size_t next = 0;
-  timeEach(state, [&] { screen.loc->changeLang(screen.language(next++)); });
+  switchInTurn(state, screen);
 }
 
 void SwitchBackUncached(benchmark::State& state) {
   Screen screen(false);
   for (size_t i = 0; i < screen.languageCount(); ++i) screen.loc->changeLang(screen.language(i));
-  size_t next = 0;
-  timeEach(state, [&] { screen.loc->changeLang(screen.language(next++)); });
+  switchInTurn(state, screen);
 }
 
 void FirstSwitch(benchmark::State& state) {
   size_t next = 0;
-  double worst = 0;
-  for (auto _ : state) {
-    Screen screen;  // starts in British English, row 4
-    if (next % screen.languageCount() == 3) ++next;
-    const auto& target = screen.language(next++);
-    const auto start = std::chrono::steady_clock::now();
-    screen.loc->changeLang(target);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    worst = std::max(worst, seconds);
-    state.SetIterationTime(seconds);
-  }
-  state.counters["worst_ms"] = worst * 1000;
+  timeEach(
+      state, [] { return std::make_unique<Screen>(); },  // starts in British English, row 4
+      [&](Screen& screen) {
+        if (next % screen.languageCount() == 3) ++next;
+        screen.loc->changeLang(screen.language(next++));
+      });
 }
 
 void LongQuestion(benchmark::State& state) {
@@ -197,16 +209,21 @@ void LongQuestion(benchmark::State& state) {
   std::string question;
   while (question.size() < static_cast<size_t>(state.range(0))) question += "do you really want to leave the game now? ";
   question.resize(static_cast<size_t>(state.range(0)));
-  timeEach(state, [&] {
-    auto field = std::make_shared<rt::TextField>();
-    field->setWidth(1001);
-    field->setHeight(170);
-    rt::TextFormat format;
-    format.size = 66;
-    field->setTextFormat(format);
-    screen.loc->writeInArea(*field, question, 2, 67, true, false, true);
-    benchmark::DoNotOptimize(field->text());
-  });
+  timeEach(
+      state,
+      [] {
+        auto field = std::make_shared<rt::TextField>();
+        field->setWidth(1001);
+        field->setHeight(170);
+        rt::TextFormat format;
+        format.size = 66;
+        field->setTextFormat(format);
+        return field;
+      },
+      [&](rt::TextField& field) {
+        screen.loc->writeInArea(field, question, 2, 67, true, false, true);
+        benchmark::DoNotOptimize(field.text());
+      });
 }
 
 }  // namespace
