@@ -36,13 +36,14 @@ void runStartPage(benchmark::State& state, bool tracked, const std::function<voi
   double pixels = 0;
   for (auto _ : state) {
     game.frame();
+    uint64_t composed = game.renderer().composedFrames();
     auto t0 = std::chrono::steady_clock::now();
     frame(game);
     readPixel(game.sdl());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     const backend::Damage& d = game.renderer().lastDamage();
-    if (getenv("DUMP")) { double a=0; for (auto& r : d.rects) a+=r.area(); fprintf(stderr, "frame: full=%d n=%zu share=%.3f us=%.0f\n", d.full, d.rects.size(), a/(1280.0*768), 1e6*std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()); }
-    if (d.full) pixels += 1280.0 * 768;
+    if (game.renderer().composedFrames() == composed) continue;  // nothing changed
+    if (!tracked || d.full) pixels += 1280.0 * 768;
     else
       for (const auto& r : d.rects) pixels += static_cast<double>(r.area());
   }
