@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "AdsFixture.h"
+#include "ads/Backends.h"
+#include "ads/test/TestAdArt.h"
+#include "ads/test/TestAdNetwork.h"
+#include "ads/test/TestChartboost.h"
+#include "runtime/TextField.h"
+
+namespace adstest {
+namespace {
+
+using ads::AdMobAsV3;
+using ads::TestFill;
+
+// The ad manager over the test network, drawing the shipped test ad art.
+class TestNetworkTest : public AdMobTest {
+ protected:
+  void SetUp() override {
+    AdMobTest::SetUp();
+    auto problems = runtime.library().loadDirectory(SUDSY_ASSETS_DIR "/symbols/ads");
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    auto missing = runtime.library().check(ads::test::expectations());
+    ASSERT_TRUE(missing.empty()) << missing.front();
+    runtime.app().addEventListener(rt::KeyboardEvent::KEY_DOWN, "game", [this](rt::Event&) { gameKeys += 1; });
+  }
+  AdMobAsV3& over(TestFill fill, AdMobAsV3::Config config = defaultConfig()) {
+    network = std::make_shared<ads::test::TestAdNetwork>(runtime, fill);
+    extension.reset();
+    manager = std::make_unique<AdMobAsV3>(runtime, network, std::move(config));
+    for (auto type : AdMobAsV3::kEvents)
+      manager->addEventListener(type, "record", [this](rt::Event& e) { events += (events.empty() ? "" : ",") + e.type(); });
+    return *manager;
+  }
+  rt::Clip* ad(std::string_view name = "testAd") { return dynamic_cast<rt::Clip*>(onStage(name)); }
+  void press(rt::DisplayObject& obj) {
+    rt::Rect b = obj.getBounds();
+    rt::Point p{b.x + b.width / 2, b.y + b.height / 2};
+    runtime.stage().pointerDown(p);
+    runtime.stage().pointerUp(p);
+  }
+
+  std::shared_ptr<ads::test::TestAdNetwork> network;
+  int gameKeys = 0;
+};
+
+TEST_F(TestNetworkTest, LoadsCompleteOrFailAfterTheModesLatency) {
+  struct Case {
+    TestFill fill;
+    int latencyMs;
+    const char* line;
+  };
+  const Case cases[] = {
+      {TestFill::Fill, 1500, "Interstitial Received"},
+      {TestFill::NoFill, 1500, "ERROR receiving Interstitial Ad, error code: '3'"},
+      {TestFill::Offline, 1500, "ERROR receiving Interstitial Ad, error code: '2'"},
+      {TestFill::Slow, 10000, "Interstitial Received"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    over(c.fill);
+    log();
+    advanceMs(c.latencyMs - 1);
+    EXPECT_EQ(log(), "");
+    advanceMs(1);
+    EXPECT_EQ(log(), c.line);
+    advanceMs(20000);
+    EXPECT_EQ(log(), "");  // no retry
+    manager.reset();
+  }
+}
+
+TEST_F(TestNetworkTest, TheInterstitialLiesOverTheCurtainAndStaysOnTop) {
+  auto& m = over(TestFill::Fill);
+  pastActivateDelay();
+  m.showInterstitialAd(false);
+  rt::Clip* shown = ad();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(&topOfStage(), shown);
+  EXPECT_LT(runtime.stage().getChildIndex(*m.curtain()), runtime.stage().getChildIndex(*shown));
+  EXPECT_EQ(takeEvents(), "DESTROY_BANNER,SCREEN_PRESENTED");
+  // Whatever the game puts up meanwhile goes under it by the next frame.
+  runtime.stage().addChild(std::make_shared<rt::Clip>());
+  runtime.advanceFrames(1);
+  EXPECT_EQ(&topOfStage(), shown);
+  press(shown->find("closeBtn"));
+  EXPECT_EQ(ad(), nullptr);
+  EXPECT_EQ(takeEvents(), "SCREEN_DISMISSED");
+  // The next one loads after the close.
+  advanceMs(1500);
+  EXPECT_TRUE(m.isInterstitialReady());
+}
+
+TEST_F(TestNetworkTest, TheBackKeyClosesTheAdAndNeverReachesTheGame) {
+  auto& m = over(TestFill::Fill);
+  pastActivateDelay();
+  m.showInterstitialAd(false);
+  takeEvents();
+  runtime.app().keyDown(rt::Key::Back);
+  EXPECT_EQ(ad(), nullptr);
+  EXPECT_EQ(takeEvents(), "SCREEN_DISMISSED");
+  EXPECT_EQ(gameKeys, 0);
+  EXPECT_FALSE(runtime.app().exitRequested());
+  runtime.app().keyDown(rt::Key::Menu);
+  EXPECT_EQ(gameKeys, 1);
+}
+
+TEST_F(TestNetworkTest, AVisitLeavesTheGameForTwoSecondsWithTheAdStillUp) {
+  auto& m = over(TestFill::Fill);
+  pastActivateDelay();
+  m.showInterstitialAd(false);
+  takeEvents();
+  log();
+  press(ad()->find("visitBtn"));
+  EXPECT_FALSE(runtime.app().active());
+  EXPECT_EQ(takeEvents(), "LEAVE_APPLICATION");
+  // The game lost the focus first, so the leave asks for no new load.
+  EXPECT_EQ(log(), "onDeactivate AdMob|Leave Application.|preloading next interstitial");
+  advanceMs(1999);
+  EXPECT_FALSE(runtime.app().active());
+  advanceMs(1);
+  EXPECT_TRUE(runtime.app().active());
+  EXPECT_NE(ad(), nullptr);
+  press(ad()->find("closeBtn"));
+  EXPECT_EQ(takeEvents(), "SCREEN_DISMISSED");
+}
+
+TEST_F(TestNetworkTest, TheRewardedVideoCountsDownFiveSecondsThenGrantsItsReward) {
+  auto config = defaultConfig();
+  config.androidRewardId = "ca-app-pub-1111111111111111/4444444444";
+  auto& m = over(TestFill::Fill, config);
+  pastActivateDelay();
+  m.showRewardAd();
+  rt::Clip* video = ad();
+  ASSERT_NE(video, nullptr);
+  auto& count = video->findText("count_txt");
+  std::string counted = count.text();
+  for (int s = 0; s < 4; ++s) {
+    advanceMs(1000);
+    counted += count.text();
+  }
+  EXPECT_EQ(counted, "54321");
+  EXPECT_FALSE(video->find("closeBtn").visible());
+  // Back does nothing while the video runs.
+  runtime.app().keyDown(rt::Key::Back);
+  EXPECT_NE(ad(), nullptr);
+  EXPECT_FALSE(m.didReceiveReward());
+  advanceMs(1000);
+  EXPECT_TRUE(m.didReceiveReward());
+  EXPECT_TRUE(video->find("closeBtn").visible());
+  press(video->find("closeBtn"));
+  EXPECT_EQ(ad(), nullptr);
+  EXPECT_EQ(takeEvents(), "REWARDED_OPENED,REWARDED_STARTED,REWARDED_REWARDED,REWARDED_CLOSED");
+}
+
+TEST_F(TestNetworkTest, TheSmartBannerHeightFollowsTheScreen) {
+  struct Case {
+    int heightPx;
+    double dpi;
+    int bannerPx;
+  };
+  const Case cases[] = {{768, 96, 54}, {360, 160, 32}, {400, 160, 32}, {401, 160, 50}, {1280, 320, 100}, {2560, 480, 270}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ads::test::smartBannerHeightPx(c.heightPx, c.dpi), c.bannerPx) << c.heightPx << " px at " << c.dpi;
+}
+
+TEST_F(TestNetworkTest, TheBannerIsAStripAtItsEdgeAboveItsBand) {
+  AdMobAsV3::Config config = defaultConfig();
+  config.androidBannerId = "ca-app-pub-1111111111111111/3333333333";
+  runtime.device().screenHeightPx = 384;  // two stage units a pixel
+  runtime.device().screenDpi = 160;
+  auto& m = over(TestFill::Fill, config);
+  for (bool top : {true, false}) {
+    SCOPED_TRACE(top ? "top" : "bottom");
+    if (top) m.showAdTop();
+    else m.showAdBottom();
+    advanceMs(1500);
+    rt::Clip* banner = ad("testBanner");
+    ASSERT_NE(banner, nullptr);
+    rt::Rect b = banner->getBounds();
+    EXPECT_DOUBLE_EQ(b.width, 1280);
+    EXPECT_DOUBLE_EQ(b.height, 64);  // 32 px
+    EXPECT_DOUBLE_EQ(b.y, top ? 0 : 768 - 64);
+    EXPECT_DOUBLE_EQ(m.band()->getBounds().height, (32 + 16) * 2);
+    runtime.advanceFrames(1);
+    EXPECT_EQ(&topOfStage(), banner);
+    m.setVisibility(false);
+    EXPECT_FALSE(banner->visible());
+    m.setVisibility(true);
+    EXPECT_TRUE(banner->visible());
+  }
+  m.destroyAd();
+  EXPECT_EQ(ad("testBanner"), nullptr);
+  log();
+  m.setVisibility(true);
+  EXPECT_EQ(log(), "Toggle visibility.|cant change visibility - do you have an ad loaded?");
+}
+
+TEST_F(TestNetworkTest, APressOnTheBannerLeavesTheGame) {
+  AdMobAsV3::Config config = defaultConfig();
+  config.androidBannerId = "ca-app-pub-1111111111111111/3333333333";
+  auto& m = over(TestFill::Fill, config);
+  m.showAdBottom();
+  advanceMs(1500);
+  takeEvents();
+  log();
+  press(ad("testBanner")->find("visitBtn"));
+  EXPECT_EQ(takeEvents(), "LEAVE_APPLICATION");
+  EXPECT_EQ(log(), "Banner Opened|onDeactivate AdMob|Banner Leave Application.");
+  EXPECT_FALSE(ad("testBanner")->visible());
+  advanceMs(2000);
+  EXPECT_TRUE(runtime.app().active());
+  EXPECT_EQ(log(), "onActivate AdMob|Banner Closed.");
+}
+
+// --- the second network ---
+
+class TestChartboostTest : public TestNetworkTest {
+ protected:
+  ads::test::TestChartboost& make(bool noFill) {
+    sdk = std::make_shared<ads::test::TestChartboost>(runtime, noFill);
+    for (auto type : {ads::ChartboostSdk::INITIALIZED, ads::ChartboostSdk::INTERSTITIAL_DISMISSED,
+                      ads::ChartboostSdk::INTERSTITIAL_CLOSED, ads::ChartboostSdk::INTERSTITIAL_CLICKED,
+                      ads::ChartboostSdk::INTERSTITIAL_FAILED})
+      sdk->addEventListener(type, "record", [this](rt::Event& e) { seen += e.type() + " "; });
+    runtime.app().addEventListener(rt::Event::DEACTIVATE, "record", [this](rt::Event&) { seen += "deactivate "; });
+    runtime.app().addEventListener(rt::Event::ACTIVATE, "record", [this](rt::Event&) { seen += "activate "; });
+    return *sdk;
+  }
+  std::shared_ptr<ads::test::TestChartboost> sdk;
+  std::string seen;
+};
+
+TEST_F(TestChartboostTest, RunsAsThePlatformsSdk) {
+  EXPECT_TRUE(make(false).isAndroid());
+  runtime.device().manufacturer = "iOS";
+  EXPECT_TRUE(sdk->isIOS());
+  EXPECT_FALSE(sdk->isAndroid());
+}
+
+TEST_F(TestChartboostTest, InitialisesThenCachesAfterTheLatency) {
+  auto& cb = make(false);
+  cb.cacheInterstitial("Default");  // before the start: nothing
+  cb.startWith({"5e8f1c2a9b3d4e6f7a8b9c0d", ""});
+  advanceMs(1499);
+  EXPECT_EQ(seen, "");
+  advanceMs(1);
+  EXPECT_EQ(seen, "initialized ");
+  cb.cacheInterstitial("Default");
+  advanceMs(1500);
+  EXPECT_TRUE(cb.hasInterstitial("Default"));
+  EXPECT_FALSE(cb.hasInterstitial("Other"));
+}
+
+TEST_F(TestChartboostTest, WithoutFillEveryCacheFails) {
+  auto& cb = make(true);
+  cb.startWith({"5e8f1c2a9b3d4e6f7a8b9c0d", ""});
+  advanceMs(1500);
+  cb.cacheInterstitial("Default");
+  advanceMs(1500);
+  EXPECT_EQ(seen, "initialized interstitialFailedToLoad ");
+  EXPECT_FALSE(cb.hasInterstitial("Default"));
+}
+
+TEST_F(TestChartboostTest, CloseAndVisitAnnounceInTheNetworksOrder) {
+  auto& cb = make(false);
+  cb.startWith({"5e8f1c2a9b3d4e6f7a8b9c0d", ""});
+  advanceMs(1500);
+  cb.cacheInterstitial("Default");
+  cb.setAutoCacheAds(true);
+  advanceMs(1500);
+  seen.clear();
+  cb.showInterstitial("Default");
+  ASSERT_NE(ad("testNetworkAd"), nullptr);
+  EXPECT_EQ(&topOfStage(), ad("testNetworkAd"));
+  EXPECT_FALSE(cb.hasInterstitial("Default"));
+  press(ad("testNetworkAd")->find("closeBtn"));
+  EXPECT_EQ(seen, "interstitialDismissed interstitialClosed ");
+  EXPECT_EQ(ad("testNetworkAd"), nullptr);
+  // Automatic caching fetched the next one.
+  advanceMs(1500);
+  ASSERT_TRUE(cb.hasInterstitial("Default"));
+  seen.clear();
+  cb.showInterstitial("Default");
+  press(ad("testNetworkAd")->find("visitBtn"));
+  EXPECT_EQ(seen, "interstitialClicked deactivate interstitialDismissed ");
+  EXPECT_EQ(ad("testNetworkAd"), nullptr);
+  advanceMs(2000);
+  EXPECT_EQ(seen, "interstitialClicked deactivate interstitialDismissed activate ");
+}
+
+TEST_F(TestChartboostTest, ShowingWhatIsNotCachedFails) {
+  auto& cb = make(false);
+  cb.startWith({"", ""});
+  advanceMs(1500);
+  seen.clear();
+  cb.showInterstitial("Default");
+  EXPECT_EQ(seen, "interstitialFailedToLoad ");
+  EXPECT_EQ(ad("testNetworkAd"), nullptr);
+}
+
+TEST(AdBackends, ParseTheirNames) {
+  using ads::Backend;
+  struct Case {
+    const char* text;
+    std::optional<Backend> ads;
+    std::optional<Backend> network;
+  };
+  const Case cases[] = {
+      {"none", Backend{}, Backend{}},
+      {"test", Backend{true, TestFill::Fill}, Backend{true, TestFill::Fill}},
+      {"test:nofill", Backend{true, TestFill::NoFill}, Backend{true, TestFill::NoFill}},
+      {"test:offline", Backend{true, TestFill::Offline}, std::nullopt},
+      {"test:slow", Backend{true, TestFill::Slow}, std::nullopt},
+      {"test:", std::nullopt, std::nullopt},
+      {"Test", std::nullopt, std::nullopt},
+      {"test:nofil", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ads::parseAdsBackend(c.text), c.ads) << c.text;
+    EXPECT_EQ(ads::parseNetworkBackend(c.text), c.network) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace adstest
