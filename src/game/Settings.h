@@ -1,7 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "game/SettingForms.h"
 
 namespace game::settings {
 
@@ -13,14 +14,5 @@ inline constexpr std::string_view chartboostAndroidSignature = SUDSY_CHARTBOOST_
 inline constexpr std::string_view chartboostIosAppId = SUDSY_CHARTBOOST_IOS_APP_ID;
 inline constexpr std::string_view chartboostIosSignature = SUDSY_CHARTBOOST_IOS_SIGNATURE;
 inline constexpr std::string_view crossPromoGameKey = SUDSY_CROSSPROMO_GAME_KEY;
-
-// The forms the settings must have.
-bool isAdMobUnitId(std::string_view value);        // "ca-app-pub-", 16 digits, "/", 10 digits
-bool isHexDigits(std::string_view value, size_t count);
-
-enum class Form { AdMobUnitId, Hex24, Hex40 };
-// `value` when it has its form; otherwise "" (absent), with a trace line that names the setting
-// and never shows its value (some settings are secrets). An empty setting is simply absent.
-std::string checked(std::string_view name, std::string_view value, Form form);
 
 }  // namespace game::settings

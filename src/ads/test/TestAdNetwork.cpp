@@ -107,7 +107,8 @@ class TestRewarded : public RewardedVideoAd, TestAd {
  private:
   void countDown(int left) {
     if (!screen_) return;
-    if (auto* count = screen_->clip().textField("count_txt")) count->setText(left > 0 ? std::to_string(left) : "");
+    if (auto* count = screen_->clip().textField("count_txt"))
+      count->setText(left > 0 ? std::to_string(left) : "+" + std::to_string(static_cast<int>(kAmount)));
     if (left == 0) {
       screen_->clip().find("closeBtn").setVisible(true);
       if (events_.reward) events_.reward(kAmount, "coins");

@@ -1,4 +1,4 @@
-#include "game/Settings.h"
+#include "game/SettingForms.h"
 
 #include <algorithm>
 #include <cctype>
