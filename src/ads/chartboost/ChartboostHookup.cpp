@@ -85,13 +85,15 @@ void ChartboostHookup::ChartboostFailed() {
 
 void ChartboostHookup::ChartBoostMoreAppsClosed() {
   log("closed more apps");
-  unmuteIfClicked();
-  host_.chartBoostInterstitial = false;
-  sdk_->cacheMoreApps(ChartboostSdk::DEFAULT_LOCATION);
+  moreAppsGone();
 }
 
 void ChartboostHookup::ChartBoostMoreAppsDismissed() {
   log("dismissed more apps");
+  moreAppsGone();
+}
+
+void ChartboostHookup::moreAppsGone() {
   unmuteIfClicked();
   host_.chartBoostInterstitial = false;
   sdk_->cacheMoreApps(ChartboostSdk::DEFAULT_LOCATION);

@@ -44,6 +44,8 @@ class ChartboostHookup {
  private:
   void initialized();
   void unmuteIfClicked();
+  // A more-apps page closed or dismissed: the same either way.
+  void moreAppsGone();
 
   rt::Application& app_;
   std::shared_ptr<ChartboostSdk> sdk_;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "ads/AdMobAsV3.h"
 #include "runtime/EventDispatcher.h"
 
 namespace game::services {
@@ -22,13 +22,7 @@ class AdManager : public rt::EventDispatcher {
   virtual void setVisibility(bool visible) = 0;
 };
 
-struct AdSettings {
-  std::string androidBannerId;
-  std::string androidInterstitialId;
-  std::string iosBannerId;
-  std::string iosInterstitialId;
-  bool testMode = false;
-  bool preloadInterstitial = true;
-};
+// What the start-up gives the manager: its unit ids, test mode and preloading.
+using AdSettings = ads::AdMobAsV3::Config;
 
 }  // namespace game::services

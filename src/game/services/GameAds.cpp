@@ -2,15 +2,8 @@
 
 namespace game::services {
 
-GameAds::GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extension, const AdSettings& settings) {
-  ads::AdMobAsV3::Config config;
-  config.androidBannerId = settings.androidBannerId;
-  config.androidInterstitialId = settings.androidInterstitialId;
-  config.iosBannerId = settings.iosBannerId;
-  config.iosInterstitialId = settings.iosInterstitialId;
-  config.testMode = settings.testMode;
-  config.preloadInterstitial = settings.preloadInterstitial;
-  manager_ = std::make_unique<ads::AdMobAsV3>(runtime, std::move(extension), config);
+GameAds::GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extension, const AdSettings& settings)
+    : manager_(std::make_unique<ads::AdMobAsV3>(runtime, std::move(extension), settings)) {
   for (auto type : ads::AdMobAsV3::kEvents)
     manager_->addEventListener(type, "GameAds", [this](rt::Event& e) {
       rt::Event passed{e.type()};
