@@ -60,22 +60,20 @@ class FakeInterstitial : public ads::InterstitialAd {
   std::shared_ptr<FakeAdState> s_;
 };
 
+// Loads and shows as the interstitial does; its unit id comes with each load.
 class FakeRewarded : public ads::RewardedVideoAd {
  public:
-  explicit FakeRewarded(std::shared_ptr<FakeAdState> s) : s_(std::move(s)) {}
-  void setEvents(ads::AdEvents e) override { s_->events = std::move(e); }
+  explicit FakeRewarded(std::shared_ptr<FakeAdState> s) : ad_(s), s_(std::move(s)) {}
+  void setEvents(ads::AdEvents e) override { ad_.setEvents(std::move(e)); }
   bool load(const std::string& id) override {
     s_->unitId = id;
-    ++s_->loads;
-    return true;
+    return ad_.load();
   }
-  bool isLoaded() const override { return s_->loaded; }
-  void show() override {
-    ++s_->shows;
-    s_->loaded = false;
-  }
+  bool isLoaded() const override { return ad_.isLoaded(); }
+  void show() override { ad_.show(); }
 
  private:
+  FakeInterstitial ad_;
   std::shared_ptr<FakeAdState> s_;
 };
 
