@@ -3,6 +3,7 @@
 //   SwitchBackUncached   the same with the fits worked out afresh, for comparison
 //   FirstSwitch          a change into a language not used before, in a game started afresh on a
 //                        text engine of its own (its fonts for the new script not loaded yet)
+//   FirstSwitchFontsLoaded  the same on one text engine that has drawn those sizes before
 //   LongQuestion         fitting a leave question of 525 bytes and of 1 KB into the dialog's box
 // Before timing, SwitchBack checks every label in every language against the uncached fit.
 // Times are wall times per change; `cpu_ms` is the mean processor time of a change (what the
@@ -139,10 +140,11 @@ struct Screen {
   }
 };
 
-// The processor time of this thread: on a busy machine the wall time also counts other work.
-double threadSeconds() {
+// The processor time of the process (the text engine sorts fonts on a thread of its own): on a
+// busy machine the wall time also counts other programs.
+double processSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -152,11 +154,11 @@ void timeEach(benchmark::State& state, Prepare&& prepare, Change&& change) {
   double worst = 0, cpu = 0;
   for (auto _ : state) {
     auto subject = prepare();
-    const double cpuStart = threadSeconds();
+    const double cpuStart = processSeconds();
     const auto start = std::chrono::steady_clock::now();
     change(*subject);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += threadSeconds() - cpuStart;
+    cpu += processSeconds() - cpuStart;
     worst = std::max(worst, seconds);
     state.SetIterationTime(seconds);
   }
@@ -204,6 +206,21 @@ void FirstSwitch(benchmark::State& state) {
       });
 }
 
+// The same, on one text engine for all iterations: its fonts are loaded at the sizes earlier
+// games used, so this is the fitting's own cost of a new language, without the text engine's
+// set-up of a font size it has not drawn before.
+void FirstSwitchFontsLoaded(benchmark::State& state) {
+  backend::PangoTextMetrics shared;
+  size_t next = 0;
+  timeEach(
+      state, [&] { return std::make_unique<Screen>(true, &shared); },
+      [&](Screen& screen) {
+        if (next % screen.languageCount() == 3) ++next;
+        screen.loc->changeLang(screen.language(next++));
+      });
+  rt::TextField::setMetrics(nullptr);
+}
+
 void LongQuestion(benchmark::State& state) {
   Screen screen;
   std::string question;
@@ -231,6 +248,7 @@ void LongQuestion(benchmark::State& state) {
 BENCHMARK(SwitchBack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(260);
 BENCHMARK(SwitchBackUncached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(52);
 BENCHMARK(FirstSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(FirstSwitchFontsLoaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(104);
 BENCHMARK(LongQuestion)->Arg(525)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

@@ -81,8 +81,14 @@ PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) : dirs_(dirs) {
       "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>\n"
       "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
       "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
-      "  </match>\n"
-      "</fontconfig>\n";
+      "  </match>\n";
+  // Only the families the game shapes with, and fallbacks for what outside text may bring. Every
+  // font face in the set is sorted against each new size pango draws: with all 300 Noto faces a
+  // new size cost 5 ms, with these a tenth of that.
+  xml += "  <selectfont>\n    <rejectfont><pattern></pattern></rejectfont>\n    <acceptfont>\n";
+  for (std::string_view family : kFamilies)
+    xml += "      <pattern><patelt name=\"family\"><string>" + escapeMarkup(family) + "</string></patelt></pattern>\n";
+  xml += "    </acceptfont>\n  </selectfont>\n</fontconfig>\n";
   config_ = FcConfigCreate();
   if (!config_ || !FcConfigParseAndLoadFromMemory(config_, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) ||
       !FcConfigBuildFonts(config_)) {

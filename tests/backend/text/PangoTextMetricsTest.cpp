@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "BackendTestSupport.h"
@@ -73,6 +75,26 @@ TEST(PangoTextMetrics, OnlyTheProjectsNotoFontsAreKnown) {
   auto families = sharedMetrics().fonts().families();
   ASSERT_FALSE(families.empty());
   for (const auto& f : families) EXPECT_EQ(f.rfind("Noto", 0), 0u) << f;
+}
+
+// The set keeps the families the game shapes with and nothing else: each face in it costs time
+// at every new size.
+TEST(PangoTextMetrics, TheFontSetHoldsTheGamesFamiliesOnly) {
+  const std::vector<std::string> families = sharedMetrics().fonts().families();
+  const std::set<std::string> kept(families.begin(), families.end());
+  for (const std::string& family : kept)
+    EXPECT_NE(std::find(PrivateFonts::kFamilies.begin(), PrivateFonts::kFamilies.end(), family),
+              PrivateFonts::kFamilies.end())
+        << family;
+  for (const char* lang : {"en", "ar", "th", "hi", "ja", "ko", "zh", "zh-TW", "ru"}) {
+    std::string list = fontFamiliesFor(lang);
+    for (size_t start = 0; start < list.size();) {
+      size_t end = std::min(list.find(", ", start), list.size());
+      EXPECT_TRUE(kept.count(list.substr(start, end - start))) << lang << ": " << list.substr(start, end - start);
+      start = end + 2;
+    }
+  }
+  EXPECT_LE(sharedMetrics().fonts().fontCount(), 60);
 }
 
 std::string firstRunFamily(const Request& r) {
