@@ -286,7 +286,7 @@ EngineCore::Fit EngineCore::fitText(rt::TextField& field, const std::string& tex
     const bool scalable = size > 0 && first > 0;
     if (scalable) {
       const double scale = static_cast<double>(size) / first;
-      if (static_cast<int>(firstWidth * scale * _dSclX) + WIDTH_MARGIN > boxWidth) {
+      if (std::trunc(firstWidth * scale * _dSclX) + WIDTH_MARGIN > boxWidth) {
         if (!breaker) {
           const rt::TextMetrics& metrics = rt::TextField::metrics();
           const rt::TextLayoutRequest request = field.layoutRequest();

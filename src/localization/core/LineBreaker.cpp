@@ -1,6 +1,7 @@
 #include "localization/core/LineBreaker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <set>
@@ -27,7 +28,8 @@ std::string_view LineBreaker::piece(size_t k) const {
 LineBreaker::Result LineBreaker::breakAt(double scale, double factor, int boxWidth, int widthMargin) const {
   const size_t n = prefix_.size() - 1;
   const auto width = [&](size_t from, size_t to) { return (prefix_[to] - prefix_[from]) * scale; };
-  const auto overflows = [&](double w) { return static_cast<int>(w * factor) + widthMargin > boxWidth; };
+  // The whole part, as the fit compares, kept in floating point: no width is too large for it.
+  const auto overflows = [&](double w) { return std::trunc(w * factor) + widthMargin > boxWidth; };
 
   Result out;
   std::vector<bool> broken(n, false);
