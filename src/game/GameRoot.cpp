@@ -105,6 +105,7 @@ int& GameRoot::loopCounter(int level) {
 GameRoot* rootOf(const rt::DisplayObject& obj) {
   for (const rt::DisplayObject* o = &obj; o; o = o->parent())
     if (auto* root = dynamic_cast<const GameRoot*>(o)) return const_cast<GameRoot*>(root);
+    else if (auto* holder = dynamic_cast<const RootHolder*>(o)) return holder->gameRoot();
   return nullptr;
 }
 

@@ -111,7 +111,14 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   int arrivedFrom_ = 0;
 };
 
-// The GameRoot that holds `obj`, or null when it is not below one.
+// A clip that lies outside the root's tree (the leave dialog on the stage) and works for it.
+class RootHolder {
+ public:
+  virtual ~RootHolder() = default;
+  virtual GameRoot* gameRoot() const = 0;
+};
+
+// The GameRoot that holds `obj`, or that a clip above it works for; null when there is none.
 GameRoot* rootOf(const rt::DisplayObject& obj);
 
 }  // namespace game

@@ -111,14 +111,14 @@ void GameSound::setUp() {
 
 void GameSound::playMusic(const std::optional<std::string>& sound) {
   stop(bgChannel);
-  if (!sound || !musicOn()) return;
+  if (!sound) return;
   bgChannel = out().play(*sound, kLoopCount, 1.0);
   volumeAdjust.volume = kMusicVolume;
   out().setVolume(bgChannel, volumeAdjust.volume);
 }
 
-void GameSound::bg1soundChannel() { playMusic(bg1sound); }
-void GameSound::bg2soundChannel() { playMusic(bg2sound); }
+void GameSound::bg1soundChannel() { playMusic(musicOn() ? bg1sound : std::nullopt); }
+void GameSound::bg2soundChannel() { playMusic(musicOn() ? bg2sound : std::nullopt); }
 
 void GameSound::effect(std::string_view function) {
   const EffectSpec* entry = findEffect(function);
@@ -164,11 +164,8 @@ void GameSound::music(rt::Event& event) {
   if (!menu && !onLevel(label)) return;
   const auto& sound = menu ? bg1sound : bg2sound;
   if (!sound) return;
-  stop(bgChannel);
-  bgChannel = out().play(*sound, kLoopCount, 1.0);
+  playMusic(sound);
   toggle.gotoAndStop(1);
-  volumeAdjust.volume = kMusicVolume;
-  out().setVolume(bgChannel, volumeAdjust.volume);
   // The menus hand the music's setting to the whole mix, so effects drop to a fifth too.
   if (menu) out().setGlobalVolume(volumeAdjust.volume);
 }

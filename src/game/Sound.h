@@ -102,6 +102,7 @@ class GameSound {
   rt::Clip& musicToggle() const;
   rt::Clip& effectsToggle() const;
   void effect(std::string_view function);
+  // Restarts the music channel with `sound` at the music's volume; none: the channel stays quiet.
   void playMusic(const std::optional<std::string>& sound);
 
   GameRoot& root_;

@@ -15,7 +15,7 @@ void registerClasses(rt::SymbolLibrary& library) {
   };
   for (auto [cls, key] : kLabels)
     library.registerClass(std::string(cls), [key](std::shared_ptr<const rt::Timeline> t) {
-      return std::make_shared<game::clips::LabelClip>(std::move(t), key, false);
+      return std::make_shared<game::clips::TextLabel>(std::move(t), key, false);
     });
 }
 

@@ -5,21 +5,6 @@
 
 namespace game::clips {
 
-LabelClip::LabelClip(std::shared_ptr<const rt::Timeline> timeline, std::string_view key, bool button)
-    : rt::Clip(std::move(timeline)), key_(key), button_(button) {
-  addFrameScript(1, [this] { firstFrame(); });
-}
-
-void LabelClip::firstFrame() {
-  if (button_) {
-    setMouseChildren(false);
-    setButtonMode(true);
-  }
-  GameRoot* root = rootOf(*this);
-  rt::TextField* txt = textField("txt");
-  if (root && root->locTx && txt) root->locTx(*txt, key_, 2, true, "caseUp", true);
-}
-
 privacy_80::privacy_80(std::shared_ptr<const rt::Timeline> timeline) : rt::Clip(std::move(timeline)) {
   addFrameScript(1, [this] {
     addEventListener(rt::MouseEvent::MOUSE_DOWN, "clickPolicy", [this](rt::Event&) { clickPolicy(); });

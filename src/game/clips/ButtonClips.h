@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game/clips/LabelClip.h"
 #include "runtime/Clip.h"
 #include "runtime/symbols/SymbolLibrary.h"
 
@@ -10,36 +11,31 @@
 // the clip class names of the library they are bound to.
 namespace game::clips {
 
-// Writes a key into its text field `txt` on frame 1, and optionally makes itself a button
-// (hand cursor, taken as a whole).
-class LabelClip : public rt::Clip {
+// A button or label whose first frame writes one key into its field `txt`.
+class TextLabel : public LabelClip {
  public:
-  LabelClip(std::shared_ptr<const rt::Timeline> timeline, std::string_view key, bool button);
-
- private:
-  void firstFrame();
-  std::string_view key_;
-  bool button_;
+  TextLabel(std::shared_ptr<const rt::Timeline> timeline, std::string_view key, bool button)
+      : LabelClip(std::move(timeline), {{"txt", key}}, button ? Button::Whole : Button::None, false) {}
 };
 
-class moregames1_320 : public LabelClip {
+class moregames1_320 : public TextLabel {
  public:
-  explicit moregames1_320(std::shared_ptr<const rt::Timeline> t) : LabelClip(std::move(t), "IDS_TR_MORE_GAMES", true) {}
+  explicit moregames1_320(std::shared_ptr<const rt::Timeline> t) : TextLabel(std::move(t), "IDS_TR_MORE_GAMES", true) {}
 };
 
-class replay_594 : public LabelClip {
+class replay_594 : public TextLabel {
  public:
-  explicit replay_594(std::shared_ptr<const rt::Timeline> t) : LabelClip(std::move(t), "IDS_TR_REPLAY", true) {}
+  explicit replay_594(std::shared_ptr<const rt::Timeline> t) : TextLabel(std::move(t), "IDS_TR_REPLAY", true) {}
 };
 
-class done_321 : public LabelClip {
+class done_321 : public TextLabel {
  public:
-  explicit done_321(std::shared_ptr<const rt::Timeline> t) : LabelClip(std::move(t), "IDS_TR_DONE", true) {}
+  explicit done_321(std::shared_ptr<const rt::Timeline> t) : TextLabel(std::move(t), "IDS_TR_DONE", true) {}
 };
 
-class loff_604 : public LabelClip {
+class loff_604 : public TextLabel {
  public:
-  explicit loff_604(std::shared_ptr<const rt::Timeline> t) : LabelClip(std::move(t), "IDS_TR_LOADING", false) {}
+  explicit loff_604(std::shared_ptr<const rt::Timeline> t) : TextLabel(std::move(t), "IDS_TR_LOADING", false) {}
 };
 
 // The privacy button: a press opens the privacy-policy window over the whole stage.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/GameRoot.h"
 #include "game/services/LeaveDialog.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
@@ -36,7 +37,7 @@ using ShowCarousel = std::function<void(const CarouselPlacement&)>;
 // The leave and resume dialog. The leave panel asks whether to quit and opens on the back and
 // menu keys; the resume panel opens when the game loses focus and keeps it muted until tapped.
 // It lives on the stage above everything else while a panel is up, and off it otherwise.
-class LeaveUi : public rt::Clip, public services::LeaveDialog {
+class LeaveUi : public rt::Clip, public services::LeaveDialog, public RootHolder {
  public:
   static constexpr std::string_view EVENT_RESUME_OPEN = "LEAVEUI_RESUME_OPEN";
   static constexpr std::string_view EVENT_RESUME_CLOSE = "LEAVEUI_RESUME_CLOSE";
@@ -61,7 +62,7 @@ class LeaveUi : public rt::Clip, public services::LeaveDialog {
   rt::Clip& resumeUi() const { return *resume_ui; }
   rt::Clip& leaveUi() const { return *leave_ui; }
   // The root when it is the game's; null for any other root.
-  GameRoot* gameRoot() const;
+  GameRoot* gameRoot() const override;
 
   // The cross-promotion library's banner carousel; without one the dialog shows none.
   void setCarousel(ShowCarousel show) { showCarousel_ = std::move(show); }
