@@ -14,7 +14,10 @@ std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const s
   for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));
   for (auto& e : gameplay::expectations()) expected.push_back(std::move(e));
   for (auto& e : ads::test::expectations()) expected.push_back(std::move(e));
-  return library.check(expected);
+  problems = library.check(expected);
+  for (auto& p : gameplay::checkSoundCues(library)) problems.push_back(std::move(p));
+  for (auto& p : gameplay::checkScripts(gameplay::scripts())) problems.push_back(std::move(p));
+  return problems;
 }
 
 }  // namespace app

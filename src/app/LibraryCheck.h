@@ -8,8 +8,9 @@
 
 namespace app {
 
-// Loads the art below `dir` and checks it against everything the game's code expects. Returns
-// the problems, each naming the file, the clip and what is wrong; empty when the art is sound.
+// Loads the art below `dir` and checks it against everything the game's code expects, and the
+// level scripts against each other and the sound functions. Returns the problems, each naming
+// the file, the clip and what is wrong; empty when the art is sound.
 std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const std::filesystem::path& dir);
 
 }  // namespace app

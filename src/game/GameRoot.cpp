@@ -54,7 +54,11 @@ void GameRoot::scheduleStep(rt::Millis delay, std::string name, Step step) {
   });
 }
 
-void GameRoot::registerStep(std::string name, Step step) { steps_[std::move(name)] = std::move(step); }
+void GameRoot::registerStep(std::string name, Step step) {
+  // Cues find steps by name alone: a second step of one name would silently replace the first.
+  if (steps_.count(name)) throw std::logic_error("step '" + name + "' is registered twice");
+  steps_.emplace(std::move(name), std::move(step));
+}
 
 bool GameRoot::hasStep(std::string_view name) const { return steps_.find(name) != steps_.end(); }
 

@@ -42,7 +42,8 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   // Runs `step` after `delay`, unless by then the root has left the screen visit that scheduled
   // it: a delayed step of a screen that was left (even if it was entered again) does nothing.
   void scheduleStep(rt::Millis delay, std::string name, Step step);
-  // Steps that frame cues of the art may call by name ("call" cues); levels add theirs.
+  // Steps that frame cues of the art may call by name ("call" cues); levels add theirs. A name
+  // registered twice throws std::logic_error.
   void registerStep(std::string name, Step step);
   bool hasStep(std::string_view name) const;
   // Arrivals at a root frame so far; a screen visit is identified by it.

@@ -141,6 +141,10 @@ void GameSound::stopLoops() {
   }
 }
 
+bool GameSound::has(std::string_view soundFunction) {
+  return soundFunction == "bg1soundChannel" || soundFunction == "bg2soundChannel" || findEffect(soundFunction);
+}
+
 bool GameSound::call(std::string_view soundFunction) {
   if (soundFunction == "bg1soundChannel") bg1soundChannel();
   else if (soundFunction == "bg2soundChannel") bg2soundChannel();

@@ -69,6 +69,8 @@ class GameSound {
 
   // Calls the sound function of that name; false when there is none.
   bool call(std::string_view soundFunction);
+  // Whether a sound function of that name exists (the art's cues and the level tables name them).
+  static bool has(std::string_view soundFunction);
 
   // Mouse-down handlers on the root: the music toggle and the effects toggle.
   void music(rt::Event& event);

@@ -18,10 +18,14 @@ inline rt::SymbolExpectation cuesOf(std::string className, int minFrames,
   return e;
 }
 
-// A spray clip: stops on 1, 25 and 60 (and `extraStop`), sprays on 10, calls `step` on 24.
-inline rt::SymbolExpectation spray(std::string className, const std::string& step, int extraStop = 0) {
-  std::vector<std::pair<int, std::string>> cues{
-      {1, "stop"}, {10, "sound:spraysound"}, {24, "call:" + step}, {25, "stop"}, {60, "stop"}};
+// A spray clip: stops on 1, 25 and 60 (and `extraStop`), sprays on 10, calls `step` on 24 after
+// `delayMs`.
+inline rt::SymbolExpectation spray(std::string className, const std::string& step, int delayMs, int extraStop = 0) {
+  std::vector<std::pair<int, std::string>> cues{{1, "stop"},
+                                                {10, "sound:spraysound"},
+                                                {24, "call:" + step + "@" + std::to_string(delayMs)},
+                                                {25, "stop"},
+                                                {60, "stop"}};
   if (extraStop) cues.emplace_back(extraStop, "stop");
   return cuesOf(std::move(className), extraStop ? extraStop : 60, std::move(cues));
 }

@@ -1,8 +1,11 @@
 #include "gameplay/Gameplay.h"
 
+#include <map>
 #include <string>
 
 #include "game/GameRoot.h"
+#include "game/Sound.h"
+#include "gameplay/ArtExpectations.h"
 #include "gameplay/Level.h"
 #include "gameplay/Level1.h"
 #include "gameplay/Level2.h"
@@ -13,14 +16,7 @@
 namespace gameplay {
 namespace {
 
-
-rt::SymbolExpectation cuesOf(std::string className, int minFrames, std::vector<std::pair<int, std::string>> cues) {
-  rt::SymbolExpectation e;
-  e.className = std::move(className);
-  e.minFrames = minFrames;
-  e.cues = std::move(cues);
-  return e;
-}
+using art::cuesOf;
 
 rt::SymbolExpectation level1Frame() {
   rt::SymbolExpectation e;
@@ -48,14 +44,40 @@ rt::SymbolExpectation innerBar(std::string className, int frames, std::initializ
 
 }  // namespace
 
+std::vector<Script> scripts() { return {level1::script(), level2::script(), level3::script(), level4::script()}; }
+
 void install(game::GameRoot& root) {
   rt::SymbolLibrary& library = root.runtime().library();
   praise::registerClasses(library);
   library.registerClass<level1::arrow11_309>("arrow11_309");
-  Level::install(root, level1::script());
-  Level::install(root, level2::script());
-  Level::install(root, level3::script());
-  Level::install(root, level4::script());
+  for (Script& s : scripts()) Level::install(root, std::move(s));
+}
+
+std::vector<std::string> checkScripts(const std::vector<Script>& scripts) {
+  std::vector<std::string> problems;
+  std::map<std::string, std::string, std::less<>> owner;  // step -> label of the script that has it
+  for (const Script& s : scripts) {
+    for (const Step& step : s.steps) {
+      auto [it, fresh] = owner.emplace(step.name, s.label);
+      if (!fresh) problems.push_back(s.label + ": step '" + step.name + "' is also a step of " + it->second);
+    }
+    for (const Tap& t : s.taps)
+      if (!game::GameSound::has(t.sound))
+        problems.push_back(s.label + ": the tap on '" + t.target + "' plays '" + t.sound + "', which is no sound");
+  }
+  return problems;
+}
+
+std::vector<std::string> checkSoundCues(const rt::SymbolLibrary& library) {
+  std::vector<std::string> problems;
+  for (const std::string& cls : library.classNames()) {
+    for (const auto& [frame, cues] : library.timeline(cls)->cues)
+      for (const rt::Cue& cue : cues)
+        if (cue.kind == rt::Cue::Kind::Sound && !game::GameSound::has(cue.name))
+          problems.push_back(library.origin(cls) + ": " + cls + ": frame " + std::to_string(frame) + " plays '" +
+                             cue.name + "', which is no sound");
+  }
+  return problems;
 }
 
 std::vector<rt::SymbolExpectation> expectations() {
@@ -65,7 +87,7 @@ std::vector<rt::SymbolExpectation> expectations() {
     for (auto& e : (*level)()) out.push_back(std::move(e));
 
   out.push_back(cuesOf("Symbol19_299", 60,
-                       {{1, "stop"}, {10, "sound:spraysound"}, {24, "call:Func_016"}, {25, "stop"}, {60, "stop"}}));
+                       {{1, "stop"}, {10, "sound:spraysound"}, {24, "call:Func_016@800"}, {25, "stop"}, {60, "stop"}}));
   out.push_back(innerBar("Symbol4copy7_304", 35, {4, 13, 21, 28}));
   out.push_back(innerBar("Symbol4copy2_305", 69, {3, 11, 19, 27, 36, 45, 52, 60}));
   out.push_back(innerBar("Symbol4copy3_306", 103, {4, 12, 19, 27, 36, 47, 59, 69, 78, 86, 95}));
@@ -74,14 +96,14 @@ std::vector<rt::SymbolExpectation> expectations() {
   auto bin = cuesOf("Symbol24_307", 40,
                     {{1, "stop"}, {4, "sound:mixsound"}, {13, "sound:mixsound"}, {22, "sound:mixsound"},
                      {31, "sound:mixsound"}, {10, "stop"}, {19, "stop"}, {28, "stop"}, {40, "stop"},
-                     {40, "call:strokePieceCheck"}});
+                     {40, "call:strokePieceCheck@0"}});
   bin.labels = {"t1", "t2", "t3", "t4"};
   out.push_back(bin);
 
   const std::pair<const char*, const char*> spots[] = {
       {"Symbol31_292", "Func_031"}, {"Symbol31copy_297", "Func_032"}, {"Symbol31copy2_298", "Func_033"}};
   for (const auto& [cls, step] : spots) {
-    auto spot = cuesOf(cls, 20, {{1, "stop"}, {18, std::string("call:") + step}, {19, "stop"}, {20, "stop"}});
+    auto spot = cuesOf(cls, 20, {{1, "stop"}, {18, std::string("call:") + step + "@300"}, {19, "stop"}, {20, "stop"}});
     spot.children = {{3, "hit01"}, {3, "hit02"}};
     out.push_back(spot);
   }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
+
+#include "gameplay/Script.h"
 
 #include "runtime/symbols/SymbolLibrary.h"
 
@@ -17,5 +20,13 @@ void install(game::GameRoot& root);
 // What the levels' code relies on in the art: the root's level frames, the frame cues of the
 // spray clips, bars, bins, stroke spots and the marker, the praise labels' text fields.
 std::vector<rt::SymbolExpectation> expectations();
+
+// The game's level scripts, in level order.
+std::vector<Script> scripts();
+// What is wrong with a set of level scripts: a step name used twice (cues find steps by name
+// alone), a sound that is no sound function of the game. Empty when they are sound.
+std::vector<std::string> checkScripts(const std::vector<Script>& scripts);
+// Every sound cue of the art must name a sound function of the game.
+std::vector<std::string> checkSoundCues(const rt::SymbolLibrary& library);
 
 }  // namespace gameplay

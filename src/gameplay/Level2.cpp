@@ -214,7 +214,7 @@ std::vector<rt::SymbolExpectation> expectations() {
   panel.children.insert(panel.children.end(), {{7, "ic07"}, {7, "ic08"}, {8, "ic09"}});
   out.push_back(panel);
 
-  out.push_back(art::spray("Symbol70_430", "Funct_015", 95));
+  out.push_back(art::spray("Symbol70_430", "Funct_015", 800, 95));
   auto bin = art::cuesOf("Symbol24copy_453", 37,
                          {{1, "stop"}, {4, "sound:mixsound"}, {13, "sound:mixsound"}, {22, "sound:mixsound"},
                           {31, "sound:mixsound"}, {10, "stop"}, {19, "stop"}, {28, "stop"}, {37, "stop"}});

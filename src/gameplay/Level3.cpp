@@ -150,8 +150,8 @@ std::vector<rt::SymbolExpectation> expectations() {
                     {5, "ic06"}, {6, "ic07"}, {7, "ic08"}, {8, "ic09"}};
   out.push_back(panel);
 
-  out.push_back(art::spray("Symbol125_519", "Functt_0100"));
-  out.push_back(art::spray("Symbol124_517", "Functt_011"));
+  out.push_back(art::spray("Symbol125_519", "Functt_0100", 100));
+  out.push_back(art::spray("Symbol124_517", "Functt_011", 800));
   auto bin = art::cuesOf("Symbol24copy2_521", 10, {{1, "stop"}, {4, "sound:mixsound"}, {10, "stop"}});
   bin.labels = {"t21"};
   out.push_back(bin);

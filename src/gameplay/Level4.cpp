@@ -139,10 +139,10 @@ std::vector<rt::SymbolExpectation> expectations() {
                     {5, "ic06"}, {5, "ic07"}, {6, "ic08"}, {7, "ic09"}};
   out.push_back(panel);
 
-  out.push_back(art::spray("Symbol132_560", "Functtc_0400"));
-  out.push_back(art::spray("Symbol133_562", "Functtc_05"));
-  out.push_back(art::spray("Symbol138_571", "Functtc_0120"));
-  out.push_back(art::spray("Symbol139_573", "Functtc_013"));
+  out.push_back(art::spray("Symbol132_560", "Functtc_0400", 100));
+  out.push_back(art::spray("Symbol133_562", "Functtc_05", 800));
+  out.push_back(art::spray("Symbol138_571", "Functtc_0120", 100));
+  out.push_back(art::spray("Symbol139_573", "Functtc_013", 800));
 
   auto hint = art::cuesOf("L4Hint", 14, {{1, "stop"}});
   hint.children = {{2, "hit"},   {3, "hit"},   {4, "hit"},   {5, "hitt1"}, {5, "hitt2"}, {5, "a11"},

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "ShellFixture.h"
 #include "runtime/Trace.h"
 
@@ -35,6 +37,13 @@ class CueHostTest : public ShellTest {
   std::string steps;
   rt::ClipPtr cueClip;
 };
+
+TEST_F(CueHostTest, AStepNameCannotBeRegisteredTwice) {
+  EXPECT_THROW(root->registerStep("Func_016", [] {}), std::logic_error);
+  cueClip->gotoAndStop(3);
+  advanceMs(800);
+  EXPECT_EQ(steps, "016;");
+}
 
 TEST_F(CueHostTest, ASoundCueCallsTheNamedSoundFunction) {
   const int before = playCount("panel");

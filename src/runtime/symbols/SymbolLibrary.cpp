@@ -1,6 +1,7 @@
 #include "runtime/symbols/SymbolLibrary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,13 @@ bool cueMatches(const Cue& cue, std::string_view want) {
   };
   if (want == "stop") return cue.kind == Cue::Kind::Stop;
   if (want == "play") return cue.kind == Cue::Kind::Play;
+  // "call:NAME@MS" also wants the call's delay.
+  if (const size_t at = want.find('@'); at != std::string_view::npos && want.substr(0, 5) == "call:") {
+    const std::string_view ms = want.substr(at + 1);
+    int delay = -1;
+    std::from_chars(ms.data(), ms.data() + ms.size(), delay);
+    return cue.kind == Cue::Kind::Call && want.substr(5, at - 5) == cue.name && cue.delay.count() == delay;
+  }
   return named("sound:", Cue::Kind::Sound) || named("call:", Cue::Kind::Call);
 }
 

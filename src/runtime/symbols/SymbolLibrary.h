@@ -31,7 +31,8 @@ struct SymbolExpectation {
   std::vector<std::pair<int, std::string>> children;
   // (frame, text field instance name directly below the clip)
   std::vector<std::pair<int, std::string>> textFields;
-  // (frame, cue kind name: "stop", "play", "sound:NAME", "call:NAME")
+  // (frame, cue kind name: "stop", "play", "sound:NAME", "call:NAME", or "call:NAME@MS" for a
+  // call after that delay)
   std::vector<std::pair<int, std::string>> cues;
 };
 

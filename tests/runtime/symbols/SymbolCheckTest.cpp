@@ -62,6 +62,22 @@ TEST_F(SymbolCheck, ReportsOnlyWhatIsMissing) {
                           "EndPage: missing clip class"));
 }
 
+TEST_F(SymbolCheck, ACallCueWithADelayMustCallAfterThatDelay) {
+  struct Case {
+    const char* want;
+    bool found;
+  };
+  const Case cases[] = {{"call:inFun1", true},     {"call:inFun1@0", true},  {"call:inFun1@800", false},
+                        {"call:inFun2@0", false},  {"call:inFun1@", false},  {"call:inFun1@x", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    SymbolExpectation root;
+    root.className = "GameRoot";
+    root.cues = {{1, c.want}};
+    EXPECT_EQ(lib.check({root}).empty(), c.found);
+  }
+}
+
 // Below the top level a path is looked up on the child class's first frame, which is what a
 // parent shows when it places the child.
 TEST_F(SymbolCheck, NestedPathsUseTheFirstFrameOfTheChildClass) {
