@@ -1,5 +1,6 @@
 #include "gameplay/Level.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -99,6 +100,7 @@ void Level::setUp() {
   groupsPassed_.clear();
   pressFromLayer_ = false;
   root_.handAway.reset();
+  lastInput_ = root_.runtime().now();
   root_.stop();
   root_.findClip("maskanim").gotoAndPlay(2);
   root_.sounds().bg2soundChannel();
@@ -278,7 +280,10 @@ void Level::addHandlers() {
   });
   // A dialog can come up without any pointer input (a key, a loss of focus).
   root_.runtime().frames().addEventListener(rt::Event::ENTER_FRAME, script_.label + ".handAway", [weak](rt::Event&) {
-    if (auto l = weak.lock(); l && l->shown()) l->root_.handAway.update(l->root_);
+    auto l = weak.lock();
+    if (!l) return;
+    if (l->shown()) l->root_.handAway.update(l->root_);
+    l->idleHint();
   });
 }
 
@@ -293,6 +298,8 @@ void Level::removeHandlers() {
 // clip, since every case compares the target with one named clip.
 bool Level::takesInput(rt::Event& event) {
   if (!shown()) return false;
+  lastInput_ = root_.runtime().now();
+  hideIdleHand();
   root_.handAway.update(root_);
   if (game::layerOverScreen(root_)) return false;
   // A layer that closes on a press (the leave panel's no button) is gone before the press
@@ -638,6 +645,64 @@ bool Level::strokeMove() {
     }
   }
   return true;
+}
+
+// --- the idle hand ---
+
+bool Level::waitingTool(rt::Point& icon, rt::Point& target) const {
+  if (hand().currentFrame() != 1) return false;
+  auto centre = [](const rt::DisplayObject& o) {
+    const rt::Rect b = o.getBounds();
+    return rt::Point{b.x + b.width / 2, b.y + b.height / 2};
+  };
+  for (const Tool& t : script_.tools) {
+    auto* c = dynamic_cast<rt::Clip*>(lookup(t.icon));
+    if (!c || !c->buttonMode() || !c->mouseEnabled() || !c->visible() || c->currentFrame() != 2) continue;
+    // A panel icon waits once the panel is in.
+    if (!t.loose && clip("panel001").x() != kPanelShownX) return false;
+    const rt::DisplayObject* where = nullptr;
+    for (const Rub& r : script_.rubs)
+      if (r.hand == t.hand && !r.targets.empty()) where = lookup(r.targets.front());
+    for (const Drop& d : script_.drops)
+      if (d.hand == t.hand)
+        for (const DropSpot& spot : d.spots)
+          if (auto* started = dynamic_cast<rt::Clip*>(lookup(spot.clip)); !where && started &&
+                                                                             started->currentFrame() == 1)
+            where = started;
+    if (!where) return false;
+    icon = centre(*c);
+    target = centre(*where);
+    return true;
+  }
+  return false;
+}
+
+void Level::hideIdleHand() {
+  if (idleHand_ && idleHand_->parent()) idleHand_->parent()->removeChild(*idleHand_);
+}
+
+void Level::idleHint() {
+  rt::Point icon, target;
+  const rt::Micros idle = root_.runtime().now() - lastInput_;
+  if (!shown() || idle < kIdleHintAfter || game::layerOverScreen(root_) || !waitingTool(icon, target)) {
+    hideIdleHand();
+    return;
+  }
+  rt::SymbolLibrary& library = root_.runtime().library();
+  if (!idleHand_) {
+    if (!library.has(kIdleHandClass)) return;
+    idleHand_ = library.create(kIdleHandClass);
+    idleHand_->setMouseEnabled(false);
+    idleHand_->setMouseChildren(false);
+  }
+  if (!idleHand_->parent()) root_.addChild(idleHand_);
+  // There in the first half of the swing, back in the second, easing in and out.
+  const double phase = std::fmod(double((idle - kIdleHintAfter).count()), double(rt::Micros(kIdleSwing).count())) /
+                       double(rt::Micros(kIdleSwing).count());
+  const double along = phase < 0.5 ? phase * 2 : 2 - phase * 2;
+  const double eased = along * along * (3 - 2 * along);
+  idleHand_->setX(icon.x + (target.x - icon.x) * eased);
+  idleHand_->setY(icon.y + (target.y - icon.y) * eased);
 }
 
 }  // namespace gameplay

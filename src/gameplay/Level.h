@@ -93,6 +93,13 @@ class Level : public std::enable_shared_from_this<Level> {
   // event's target is on the game's screen.
   bool takesInput(rt::Event& event);
 
+  // After a while without input, a hand shows how to use the tool waiting in the panel: it moves
+  // from the tool towards its target and back until the next pointer input.
+  void idleHint();
+  // The icon of the tool the player may take now, and where that tool is used; false when none.
+  bool waitingTool(rt::Point& icon, rt::Point& target) const;
+  void hideIdleHand();
+
   game::GameRoot& root_;
   Script script_;
   std::map<std::string, size_t, std::less<>> stepIndex_;
@@ -101,6 +108,13 @@ class Level : public std::enable_shared_from_this<Level> {
   std::set<int> groupsPassed_;
   // The current press began on a layer over the level (or while one was up).
   bool pressFromLayer_ = false;
+  rt::Micros lastInput_{0};
+  rt::ClipPtr idleHand_;
 };
+
+// Input-free time after which the idle hand shows, and the length of its swing there and back.
+inline constexpr rt::Millis kIdleHintAfter{6000};
+inline constexpr rt::Millis kIdleSwing{2400};
+inline constexpr std::string_view kIdleHandClass = "LvIdleHand";
 
 }  // namespace gameplay

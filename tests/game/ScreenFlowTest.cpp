@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "ShellFixture.h"
 #include "game/screens/SelectionPage.h"
 
@@ -318,6 +320,26 @@ TEST_F(ScreenFlowTest, LevelFramesWorkWithTheMenuBarUntilTheLevelsExist) {
   click("setmenu01");
   click("menubar.menubtn");
   EXPECT_EQ(root->currentLabel(), "selectionpage");
+}
+
+// A locked level button takes no press, but shows that it is shut: a short wobble and a sound.
+TEST_F(ScreenFlowTest, ALockedLevelButtonWobblesWithASoundAndOpensNothing) {
+  startGame();
+  toSelectionPage();
+  rt::DisplayObject& locked = root->find("level3Mc");
+  const int wrongs = playCount("wrong");
+  click("level3Mc");
+  EXPECT_EQ(playCount("wrong"), wrongs + 1);
+  EXPECT_EQ(root->currentLabel(), "selectionpage");
+  double swing = 0;
+  for (int i = 0; i < 20; ++i) {
+    runtime.advanceFrames(1);
+    swing = std::max(swing, std::abs(locked.rotation()));
+  }
+  EXPECT_GT(swing, 3);
+  EXPECT_EQ(locked.rotation(), 0);
+  // An open button does not wobble.
+  EXPECT_EQ(root->find("level1Mc").rotation(), 0);
 }
 
 }  // namespace

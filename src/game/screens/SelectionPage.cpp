@@ -1,15 +1,42 @@
 #include "game/screens/SelectionPage.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "game/GameRoot.h"
 #include "game/MenuBar.h"
 #include "game/Sound.h"
+#include "runtime/anim/Tween.h"
 
 namespace game::selectionpage {
 namespace {
 
 std::string buttonName(int level) { return "level" + std::to_string(level) + "Mc"; }
+
+// Three swings about the button's centre, fading out, ending level.
+double wobble(double t) { return std::sin(t * 6 * std::numbers::pi) * (1 - t); }
+
+constexpr double kWobbleDegrees = 9;
+constexpr rt::Seconds kWobbleTime{0.45};
+
+// A press on a locked button (which takes no pointer events itself) shakes it with a sound, so
+// the player sees that it is shut rather than broken.
+void wobbleLockedButton(GameRoot& root, const rt::MouseEvent& press) {
+  for (int level = 1; level <= 4; ++level) {
+    rt::Clip* button = root.clip(buttonName(level));
+    if (!button || button->mouseEnabled() || button->currentFrame() != 1) continue;
+    if (!button->getBounds().contains({press.stageX, press.stageY})) continue;
+    if (button->rotation() != 0) return;  // still shaking from the last press
+    root.sounds().wrongsound();
+    // The swing's curve ends level; a tween lands on its target, so the end puts it back.
+    rt::tween(root.runtime().juggler(), *button, rt::Prop::Rotation, 0, kWobbleDegrees, kWobbleTime, wobble,
+              [weak = button->weak_from_this()] {
+                if (auto b = weak.lock()) b->setRotation(0);
+              });
+    return;
+  }
+}
 
 }  // namespace
 
@@ -56,6 +83,7 @@ void leveFun1(GameRoot& root) {
 }
 
 void downfun10(GameRoot& root, rt::Event& event) {
+  if (auto* press = dynamic_cast<rt::MouseEvent*>(&event)) wobbleLockedButton(root, *press);
   rt::DisplayObject* pressed = event.targetObject();
   for (int level = 1; level <= 4; ++level) {
     rt::Clip* button = root.clip(buttonName(level));

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "GameLevelFixture.h"
+#include "gameplay/Level.h"
 #include "runtime/Shape.h"
 
 // Levels 2, 3 and 4 on the game's own art, through pointer input; named steps stand in for the
@@ -443,6 +445,50 @@ INSTANTIATE_TEST_SUITE_P(
                       TapHintCase{3, {{12, "hit11"}, {13, "hit12"}, {14, "hit13"}}},
                       TapHintCase{4, {{12, "hit11"}, {13, "hit12"}}}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
+}  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+// --- the idle hand ---
+
+TEST_F(GameLevelTest, AfterSixSecondsWithoutInputAHandShowsHowToUseTheWaitingTool) {
+  enterLevel(3);  // 1.5 s in the level, the dryer waiting in the panel
+  auto idleHand = [this]() -> rt::DisplayObject* {
+    for (const auto& child : root->children())
+      if (auto* c = dynamic_cast<rt::Clip*>(child.get()); c && c->className() == gameplay::kIdleHandClass) return c;
+    return nullptr;
+  };
+  advanceMs(4400);
+  EXPECT_EQ(idleHand(), nullptr);
+  advanceMs(200);
+  rt::DisplayObject* hand = idleHand();
+  ASSERT_NE(hand, nullptr);
+  EXPECT_FALSE(hand->mouseEnabled());
+  // It swings from the tool towards the first dirty area and back.
+  const rt::Rect icon = bounds("panel001.ic01"), dirt = bounds("item1.clean001");
+  double nearest = 1e9, farthest = 0;
+  for (int i = 0; i < 80; ++i) {
+    runtime.advanceFrames(1);
+    const double dx = hand->x() - (dirt.x + dirt.width / 2), dy = hand->y() - (dirt.y + dirt.height / 2);
+    nearest = std::min(nearest, std::hypot(dx, dy));
+    farthest = std::max(farthest, std::hypot(dx, dy));
+  }
+  EXPECT_LT(nearest, 20);
+  EXPECT_GT(farthest, std::hypot(icon.x - dirt.x, icon.y - dirt.y) - 60);
+  // The first input ends it; the steps are as they were.
+  move({100, 100});
+  EXPECT_EQ(idleHand(), nullptr);
+  EXPECT_EQ(frame("panel001.ic01"), 2);
+  advanceMs(5000);
+  EXPECT_EQ(idleHand(), nullptr);
+  // Nor does it show while a tool is held.
+  pressOn("panel001.ic01");
+  advanceMs(7000);
+  EXPECT_EQ(idleHand(), nullptr);
+}
 
 }  // namespace
 }  // namespace gameplaytest
