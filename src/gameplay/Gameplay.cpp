@@ -115,6 +115,19 @@ std::vector<rt::SymbolExpectation> expectations() {
   out.push_back(hint);
 
   out.push_back(cuesOf("Symbol12_11", 2, {{1, "stop"}, {2, "sound:pointsound"}}));
+  // The animals' faces: they look about on their own and smile from "smile".
+  for (const char* cls : {"LvFacePuppy", "LvFaceKitten", "LvFacePiglet", "LvFaceDuckling"}) {
+    rt::SymbolExpectation e;
+    e.className = cls;
+    e.labels = {"look", "smile"};
+    out.push_back(e);
+  }
+  for (const Script& s : scripts()) out.push_back(art::levelFrame(s.level + 3, s.label, {s.face}));
+  {
+    rt::SymbolExpectation hand;
+    hand.className = std::string(kIdleHandClass);
+    out.push_back(hand);
+  }
   for (const char* cls :
        {"Symbol55copy_315", "Symbol55copy4_317", "Symbol55copy2_318", "Symbol55copy3_319", "Symbol55copy5_592"}) {
     rt::SymbolExpectation e;

@@ -568,6 +568,7 @@ bool Level::rub() {
         if (area && handOver(*area) && x.currentFrame() < r.lastFrame) {
           x.nextFrame();
           bar.nextFrame();
+          if (x.currentFrame() == r.lastFrame) smile();
           if (bar.currentFrame() == r.barTotal) completeRub(r);
         }
         break;
@@ -586,7 +587,10 @@ bool Level::rub() {
           if (!handOver(x) || x.currentFrame() >= r.lastFrame) continue;
           x.nextFrame();
           bar.nextFrame();
-          if (x.currentFrame() == r.lastFrame) hideArrow(i);
+          if (x.currentFrame() == r.lastFrame) {
+            hideArrow(i);
+            smile();
+          }
           if (bar.currentFrame() == r.barTotal) {
             completeRub(r);
             break;
@@ -604,6 +608,7 @@ bool Level::rub() {
           if (x.currentFrame() == r.lastFrame) {
             hideArrow(i);
             area->setVisible(false);
+            smile();
           }
           if (bar.currentFrame() == r.barTotal) completeRub(r);
           break;
@@ -615,8 +620,13 @@ bool Level::rub() {
   return false;
 }
 
+void Level::smile() {
+  if (auto* face = dynamic_cast<rt::Clip*>(lookup(script_.face))) face->gotoAndPlay("smile");
+}
+
 void Level::completeRub(const Rub& r) {
   stopFun();
+  smile();
   game::GameSound& sounds = root_.sounds();
   if (r.dryer) sounds.stop(sounds.dryersoundChannel);
   for (const auto& path : r.targets) clip(path).gotoAndStop(r.lastFrame);

@@ -85,6 +85,7 @@ class Level : public std::enable_shared_from_this<Level> {
   // Mouse-move cases.
   bool rub();
   void completeRub(const Rub& r);
+  void smile();
   bool strokeMove();
 
   void addHandlers();

@@ -171,6 +171,7 @@ Script script() {
 
   s.finale = {1, 900, "dream01"};
   s.doneLabel = "loaderpage";
+  s.face = "scene1.face";
   return s;
 }
 

@@ -184,6 +184,7 @@ Script script() {
 
   s.finale = {2, 980, "dream02"};
   s.doneLabel = "selectionpage";
+  s.face = "room01.kitten.face";
   return s;
 }
 

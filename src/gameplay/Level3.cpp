@@ -128,6 +128,7 @@ Script script() {
 
   s.finale = {3, 1000, "dream03"};
   s.doneLabel = "loaderpage";
+  s.face = "item1.face";
   return s;
 }
 

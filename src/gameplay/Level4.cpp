@@ -118,6 +118,7 @@ Script script() {
 
   s.finale = {4, 980, "dream04"};
   s.doneLabel = "endpage";
+  s.face = "task02.face";
   return s;
 }
 

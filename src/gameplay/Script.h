@@ -233,6 +233,9 @@ struct Script {
   std::optional<Stroke> stroke{};
   FinaleSpec finale{};
   std::string doneLabel{};
+  // The animal's face over its drawing (blinks and glances on its own); it smiles, from its label
+  // "smile", each time one of the animal's areas comes clean. Empty: no face.
+  std::string face{};
 };
 
 }  // namespace gameplay

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameLevelFixture.h"
+#include "gameplay/Gameplay.h"
 #include "gameplay/Level.h"
 #include "runtime/Shape.h"
 
@@ -489,6 +490,54 @@ TEST_F(GameLevelTest, AfterSixSecondsWithoutInputAHandShowsHowToUseTheWaitingToo
   advanceMs(7000);
   EXPECT_EQ(idleHand(), nullptr);
 }
+
+}  // namespace
+}  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+// --- the animals' faces ---
+
+struct FaceCase {
+  int level;
+  const char* face;
+};
+void PrintTo(const FaceCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+class FaceTest : public GameLevelTest, public ::testing::WithParamInterface<FaceCase> {};
+
+// The face looks about on its own, and smiles when an area comes clean, then looks about again.
+TEST_P(FaceTest, TheAnimalLooksAboutAndSmilesWhenAnAreaIsClean) {
+  enterLevel(GetParam().level);
+  rt::Clip& face = clip(GetParam().face);
+  EXPECT_FALSE(face.mouseEnabled());
+  EXPECT_TRUE(face.isPlaying());
+  EXPECT_EQ(face.currentLabel(), "look");
+  pressOn("panel001.ic01");
+  runtime.stage().pointerUp(runtime.stage().pointer());
+  const gameplay::Script* script = nullptr;
+  static const auto all = gameplay::scripts();
+  for (const auto& s : all)
+    if (s.level == GetParam().level) script = &s;
+  ASSERT_NE(script, nullptr);
+  const gameplay::Rub& rub = script->rubs.front();
+  const int before = innerBar().currentFrame();
+  const rt::Rect area = rub.mode == gameplay::HitMode::HintAreas ? bounds("arrowMc.hitt1")
+                        : rub.mode == gameplay::HitMode::OwnBounds ? bounds(rub.targets.front())
+                                                                   : bounds("arrowMc.hit");
+  const rt::Point at{area.x + area.width / 2, area.y + area.height / 2};
+  for (int i = 0; i < 60 && clip(rub.targets.front()).currentFrame() < rub.lastFrame; ++i) move(at);
+  ASSERT_EQ(clip(rub.targets.front()).currentFrame(), rub.lastFrame);
+  EXPECT_GT(innerBar().currentFrame(), before);
+  EXPECT_EQ(face.currentLabel(), "smile");
+  EXPECT_TRUE(advanceUntil([&] { return face.currentLabel() == "look"; }, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FaceTest,
+                         ::testing::Values(FaceCase{2, "room01.kitten.face"}, FaceCase{3, "item1.face"},
+                                           FaceCase{4, "task02.face"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
 }  // namespace gameplaytest
