@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -538,6 +540,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, FaceTest,
                          ::testing::Values(FaceCase{2, "room01.kitten.face"}, FaceCase{3, "item1.face"},
                                            FaceCase{4, "task02.face"}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
+}  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+// The mud of one level is no single repeated blob: no two spots lie at the same turn, size and
+// shade.
+struct MudCase {
+  int level;
+  std::vector<const char*> spots;
+};
+void PrintTo(const MudCase& c, std::ostream* os) { *os << "level " << c.level; }
+
+class MudTest : public GameLevelTest, public ::testing::WithParamInterface<MudCase> {};
+
+TEST_P(MudTest, NoTwoMudSpotsOfALevelLookAlike) {
+  enterLevel(GetParam().level);
+  std::set<std::tuple<double, double, double, double>> looks;
+  for (const char* spot : GetParam().spots) {
+    const rt::Clip& c = clip(spot);
+    EXPECT_TRUE(looks.insert({c.rotation(), c.scaleX(), c.scaleY(), c.alpha()}).second) << spot;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, MudTest,
+    ::testing::Values(MudCase{3, {"clean003", "clean004", "clean005", "clean006", "clean007", "clean0010",
+                                  "clean0011", "clean0012"}},
+                      MudCase{4, {"clean001", "clean004", "clean005", "clean008"}}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
 }  // namespace gameplaytest
