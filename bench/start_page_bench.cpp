@@ -1,7 +1,9 @@
 // A frame of the start page, its bubbles and sparkles moving, on the headless OpenGL path (SDL's
 // offscreen driver, Mesa's software GL), over the same frames of the game's own animations:
-//   StartPageDamageTracked  what the window does: the damaged areas into its persistent target,
-//                           the target copied to the window
+//   StartPageDamageTracked  what the window does: the damaged areas straight into its back
+//                           buffer (the offscreen driver's keeps the last frame)
+//   StartPageThroughTarget  what it does where the back buffer's age is unknown: the damaged
+//                           areas into its persistent target, the changed areas copied over
 //   StartPageWhole          the same frames composed whole into the window
 // Every frame is presented and a pixel read back, so the GL work is finished inside the timing;
 // advancing the game is left out.
@@ -57,6 +59,13 @@ void StartPageDamageTracked(benchmark::State& state) {
   });
 }
 
+void StartPageThroughTarget(benchmark::State& state) {
+  runStartPage(state, true, [](screens::HeadlessGame& game) {
+    game.renderer().setDrawIntoBackBuffer(false);
+    if (game.renderer().compose(game.stage(), 1280, 768)) SDL_RenderPresent(game.sdl());
+  });
+}
+
 void StartPageWhole(benchmark::State& state) {
   runStartPage(state, false, [](screens::HeadlessGame& game) {
     game.renderer().draw(game.stage(), 1280, 768);
@@ -65,6 +74,7 @@ void StartPageWhole(benchmark::State& state) {
 }
 
 BENCHMARK(StartPageDamageTracked)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
+BENCHMARK(StartPageThroughTarget)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
 BENCHMARK(StartPageWhole)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kFrames);
 
 }  // namespace

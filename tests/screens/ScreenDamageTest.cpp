@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "HeadlessGame.h"
@@ -68,69 +70,108 @@ class ScreenDamage : public ::testing::Test {
     return px;
   }
 
-  // For `frames` frames: `step`, advance a frame, then compose the window's target with its
-  // damage and a second target whole, and compare them; every tenth frame, the window too.
+  static std::string difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (std::memcmp(a.data(), b.data(), a.size() * 4) == 0) return {};
+    size_t first = 0, count = 0;
+    for (size_t p = 0; p < a.size(); ++p)
+      if (a[p] != b[p] && count++ == 0) first = p;
+    std::ostringstream out;
+    out << count << " stale pixels, the first at " << first % kW << "," << first / kW << " (" << std::hex << a[first]
+        << " instead of " << b[first] << ")";
+    return out.str();
+  }
+
+  // Counts the frame as partial when it drew and not all of it.
+  void countPartial(uint64_t composedBefore, int& partial) {
+    if (game.renderer().composedFrames() != composedBefore && !game.renderer().lastDamage().full) ++partial;
+  }
+
+  // The window drawn straight into (the offscreen driver's back buffer keeps the last frame), or
+  // through its target, as where the back buffer's age is unknown.
+  void drawIntoBackBuffer(bool on) {
+    intoBackBuffer = on;
+    game.renderer().setDrawIntoBackBuffer(on);
+  }
+
+  // For `frames` frames: `step`, advance a frame, compose and present the window (what players
+  // see) and compare it with the same frame composed whole. Every other frame, the window's
+  // target (what screenshots read) is brought up to date and compared too: drawn straight into,
+  // the window leaves the target to its own damage (over two frames here); through the target,
+  // the window already did, so every tenth frame is enough.
   void compareFrames(int frames, const std::function<void(int)>& step = nullptr) {
     backend::CompositionTarget& tracked = game.renderer().windowTarget();
     for (int i = 0; i < frames; ++i) {
       if (step) step(i);
       game.frame();
-      bool toWindow = i % 10 == 0;
       uint64_t composed = game.renderer().composedFrames();
-      if (toWindow) game.renderer().compose(game.stage(), kW, kH);
-      else game.renderer().update(tracked, game.stage(), kW, kH);
-      if (game.renderer().composedFrames() != composed && !game.renderer().lastDamage().full) ++partialFrames;
-      if (toWindow) {
-        std::vector<uint32_t> shown = read(nullptr), kept = read(tracked.texture());
-        ASSERT_TRUE(shown == kept) << "frame " << i << ": the window does not show the composed target";
-      }
+      if (game.renderer().compose(game.stage(), kW, kH)) SDL_RenderPresent(game.sdl());
+      ASSERT_EQ(game.renderer().drewIntoBackBuffer(), intoBackBuffer) << "frame " << i;
+      countPartial(composed, partialShown);
+      std::vector<uint32_t> shown = read(nullptr);
       SDL_SetRenderTarget(game.sdl(), whole);
       game.renderer().draw(game.stage(), kW, kH);
       SDL_SetRenderTarget(game.sdl(), nullptr);
-      std::vector<uint32_t> a = read(tracked.texture()), b = read(whole);
-      if (std::memcmp(a.data(), b.data(), a.size() * 4) != 0) {
-        size_t first = 0, count = 0;
-        for (size_t p = 0; p < a.size(); ++p)
-          if (a[p] != b[p] && count++ == 0) first = p;
-        FAIL() << "frame " << i << ": " << count << " stale pixels, the first at " << first % kW << ","
-               << first / kW << " (" << std::hex << a[first] << " instead of " << b[first] << ")";
-      }
+      std::vector<uint32_t> expected = read(whole);
+      std::string wrong = difference(shown, expected);
+      ASSERT_TRUE(wrong.empty()) << "frame " << i << ", the window: " << wrong;
+      if (intoBackBuffer ? i % 2 == 0 : i % 10 != 0) continue;
+      composed = game.renderer().composedFrames();
+      game.renderer().update(tracked, game.stage(), kW, kH);
+      countPartial(composed, partialKept);
+      wrong = difference(read(tracked.texture()), expected);
+      ASSERT_TRUE(wrong.empty()) << "frame " << i << ", the target: " << wrong;
     }
+  }
+
+  // More than `atLeast` frames redrew only part of the window, and more than half as many of
+  // the target's where it has its own damage (it is brought up to date every other frame).
+  void expectPartial(int atLeast) {
+    EXPECT_GT(partialShown, atLeast) << "the window's frames should redraw only what moved";
+    EXPECT_GT(partialKept, atLeast / 2) << "the target's frames should redraw only what moved";
   }
 
   HeadlessGame game;
   SDL_Texture* whole = nullptr;
-  int partialFrames = 0;
+  bool intoBackBuffer = true;
+  int partialShown = 0, partialKept = 0;
 };
 
 TEST_F(ScreenDamage, StartPage) {
   ASSERT_TRUE(whole) << SDL_GetError();
   game.run(kToStartPage);
   compareFrames(120);
-  EXPECT_GT(partialFrames, 60) << "the start page's frames should redraw only what moved";
+  expectPartial(60);
+  drawIntoBackBuffer(false);
+  compareFrames(60);
+  EXPECT_GT(partialShown, 60 + 30) << "through the target too";
 }
 
-// The sponge rubbed to and fro over the first dirty spot while the bar fills.
+// The sponge rubbed to and fro over the first dirty spot while the bar fills, the window drawn
+// through its target for a while.
 TEST_F(ScreenDamage, LevelMidRub) {
   ASSERT_TRUE(whole) << SDL_GetError();
   game.run(kToFirstRub);
   rt::Point c = game.centreOf("clean001");
   game.run("press " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
   compareFrames(120, [&](int i) {
+    if (i == 50) drawIntoBackBuffer(false);
+    if (i == 90) drawIntoBackBuffer(true);
     double dx = (i % 20 < 10 ? i % 10 : 10 - i % 10) * 12.0 - 60, dy = (i % 7) * 6.0 - 18;
     game.run("move " + std::to_string(c.x + dx) + " " + std::to_string(c.y + dy) + "\n");
   });
   game.run("release " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
   compareFrames(30);
-  EXPECT_GT(partialFrames, 30);
+  expectPartial(30);
 }
 
+// Opening with the window drawn straight into, closing through its target.
 TEST_F(ScreenDamage, LeaveDialogOpening) {
   ASSERT_TRUE(whole) << SDL_GetError();
   game.run(kToStartPage);
   compareFrames(2);
   game.run("key back\n");
   compareFrames(60);
+  drawIntoBackBuffer(false);
   game.run("expect-visible stage.leaveui.leave_ui true\nclick stage.leaveui.leave_ui.leaveui_no\n");
   compareFrames(30);
 }

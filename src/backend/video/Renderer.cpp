@@ -43,7 +43,7 @@ PixelRect pixelBounds(const rt::Matrix& q) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics) : renderer_(renderer), window_(renderer), toWindow_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics) : renderer_(renderer), window_(renderer), backBuffer_(renderer), toWindow_(renderer) {
   premultiplied_ = premultipliedBlendWorks(renderer);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
@@ -57,7 +57,16 @@ Renderer::~Renderer() = default;
 void Renderer::targetsLost(bool textures) {
   ++resets_;
   if (textures) cache_->clear();
+  invalidate();
 }
+
+void Renderer::invalidate() {
+  window_.lose();
+  backBuffer_.lose();
+  toWindow_.forget();
+}
+
+void Renderer::setDrawIntoBackBuffer(bool allowed) { mayDrawIntoBackBuffer_ = allowed; }
 
 SDL_Texture* Renderer::prepare(CompositionTarget& target, int width, int height) {
   if (target.resets != resets_) {
@@ -68,6 +77,13 @@ SDL_Texture* Renderer::prepare(CompositionTarget& target, int width, int height)
 }
 
 bool Renderer::compose(rt::Stage& stage, int width, int height) {
+  int age = mayDrawIntoBackBuffer_ ? toWindow_.backBufferAge() : 0;
+  if ((age > 0) != intoBackBuffer_) {
+    // The other way knows nothing of what the back buffer holds.
+    intoBackBuffer_ = age > 0;
+    invalidate();
+  }
+  if (intoBackBuffer_) return composeIntoBackBuffer(stage, width, height, age);
   if (!prepare(window_, width, height)) {
     // No target to keep the frame in: the window is drawn whole when anything changed.
     uint64_t revision = rt::DisplayObject::displayRevision();
@@ -98,20 +114,7 @@ bool Renderer::update(CompositionTarget& target, rt::Stage& stage, int width, in
   }
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, texture);
-  draws_ = 0;
-  recorded_.clear();
-  if (damage.full) {
-    clearTo(nullptr);
-    submit(nullptr);
-  } else {
-    for (const PixelRect& r : damage.rects) {
-      SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-      SDL_RenderSetClipRect(renderer_, &clip);
-      clearTo(&r);
-      submit(&r);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-  }
+  redraw(damage);
   SDL_SetRenderTarget(renderer_, previous);
   cache_->endFrame();
   if (damage.full || target.sinceCopy.full) {
@@ -125,12 +128,47 @@ bool Renderer::update(CompositionTarget& target, rt::Stage& stage, int width, in
   return true;
 }
 
-void Renderer::draw(rt::Stage& stage, int width, int height) {
-  collect(stage, width, height, nullptr);
+bool Renderer::composeIntoBackBuffer(rt::Stage& stage, int width, int height, int age) {
+  uint64_t revision = rt::DisplayObject::displayRevision();
+  if (backBuffer_.shows(revision)) return false;
+  std::vector<DrawnItem> items;
+  collect(stage, width, height, &items);
+  Damage changed = backBuffer_.tracker().update(std::move(items), width, height);
+  backBuffer_.showing(revision);
+  if (!changed.full && changed.rects.empty()) {
+    cache_->endFrame();
+    return false;
+  }
+  // A back buffer older than one frame lacks the frames between as well.
+  Damage damage = toWindow_.lacking(changed, width, height, age);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  redraw(damage);
+  cache_->endFrame();
+  lastDamage_ = std::move(damage);
+  ++composed_;
+  return true;
+}
+
+void Renderer::redraw(const Damage& damage) {
   draws_ = 0;
   recorded_.clear();
-  clearTo(nullptr);
-  submit(nullptr);
+  if (damage.full) {
+    clearTo(nullptr);
+    submit(nullptr);
+    return;
+  }
+  for (const PixelRect& r : damage.rects) {
+    SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    clearTo(&r);
+    submit(&r);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::draw(rt::Stage& stage, int width, int height) {
+  collect(stage, width, height, nullptr);
+  redraw({true, {}});
   cache_->endFrame();
   ++composed_;
 }

@@ -31,9 +31,10 @@ void submitDraw(SDL_Renderer* renderer, const DrawCommand& d);
 
 // Composes the display tree with SDL_Renderer: every shape and text field is a cached texture
 // (see TextureCache) blitted with its concatenated transform and alpha. Nothing is rasterised
-// while composing unless a texture is missing. The window's frames are composed into a
-// persistent target, redrawing only the damaged areas (see DamageTracker), then copied to the
-// window; screenshots go through the same damage-tracked composition.
+// while composing unless a texture is missing. Only the damaged areas are redrawn (see
+// DamageTracker): straight into the window's back buffer when it is known to keep an earlier
+// frame (one pass over the pixels, one flush), otherwise into a persistent target then copied
+// to the window. Screenshots go through the same damage-tracked composition.
 class Renderer {
  public:
   Renderer(SDL_Renderer* renderer, const PangoTextMetrics& metrics);
@@ -41,9 +42,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Brings the window's target up to date for an output of `width` x `height` pixels and copies
-  // it to the window's back buffer, unless the window already shows it; returns whether it
-  // copied (the caller presents then).
+  // Brings the window's back buffer up to date for an output of `width` x `height` pixels,
+  // unless the window already shows the display; returns whether it drew (the caller presents
+  // then, before the next compose()).
   bool compose(rt::Stage& stage, int width, int height);
   // Redraws the damaged areas of `target` (all of it when new, lost or mostly damaged), unless
   // nothing changed since (the display revision, which a change of the default text language
@@ -52,12 +53,20 @@ class Renderer {
   // Composes the whole stage unconditionally into the current render target.
   void draw(rt::Stage& stage, int width, int height);
   // The window's pixels are unknown (exposed, targets reset): the next compose() draws whole.
-  void invalidate() { window_.lose(); }
+  void invalidate();
+  // Whether compose() may draw straight into a back buffer of known age (the default); when
+  // not, the window's frames always go through its target.
+  void setDrawIntoBackBuffer(bool allowed);
+  // How the last compose() drew: straight into the back buffer, or through the target.
+  bool drewIntoBackBuffer() const { return intoBackBuffer_; }
   // Every target's pixels are gone (SDL_RENDER_TARGETS_RESET), or every texture too
   // (SDL_RENDER_DEVICE_RESET): targets are made anew and composed whole.
   void targetsLost(bool textures);
 
-  void setBackground(rt::Color c) { background_ = c; invalidate(); }
+  void setBackground(rt::Color c) {
+    background_ = c;
+    invalidate();
+  }
   // Premultiplied blending works (GL); false on the software renderer.
   bool premultiplied() const { return premultiplied_; }
   TextureCache& cache() { return *cache_; }
@@ -65,7 +74,7 @@ class Renderer {
   const WindowCopy& windowCopy() const { return toWindow_; }
   uint64_t composedFrames() const { return composed_; }
   size_t lastDrawCount() const { return draws_; }
-  // Of the last update() that drew: whole, or the rectangles redrawn.
+  // Of the last update() or compose() that drew: whole, or the rectangles redrawn.
   const Damage& lastDamage() const { return lastDamage_; }
 
   void setRecordDraws(bool on) { record_ = on; }
@@ -84,6 +93,10 @@ class Renderer {
   void collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha, std::vector<DrawnItem>* items);
   void addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
                std::vector<DrawnItem>* items);
+  // Draws the collected blits over `damage` of the current render target.
+  void redraw(const Damage& damage);
+  // compose() straight into a back buffer `age` presents old.
+  bool composeIntoBackBuffer(rt::Stage& stage, int width, int height, int age);
   void clearTo(const PixelRect* area);
   // Draws the collected blits that reach `area` (all of them when null).
   void submit(const PixelRect* area);
@@ -95,6 +108,11 @@ class Renderer {
   bool premultiplied_ = true;
   std::unique_ptr<TextureCache> cache_;
   CompositionTarget window_;
+  // What the window's back buffer shows when drawn into directly: its tracker and revision
+  // only, never prepared (the back buffer holds the pixels).
+  CompositionTarget backBuffer_;
+  bool intoBackBuffer_ = false;  // how the last compose() drew
+  bool mayDrawIntoBackBuffer_ = true;
   WindowCopy toWindow_;
   rt::Color background_{255, 255, 255, 255};
   double outW_ = 0, outH_ = 0;

@@ -74,7 +74,7 @@ int WindowCopy::backBufferAge() const {
   return glx ? glxAge() : eglAge();
 }
 
-void WindowCopy::copy(SDL_Texture* target, int width, int height, const Damage& changed) {
+Damage WindowCopy::lacking(const Damage& changed, int width, int height, int age) {
   if (width != width_ || height != height_) history_.clear();
   width_ = width;
   height_ = height;
@@ -82,21 +82,28 @@ void WindowCopy::copy(SDL_Texture* target, int width, int height, const Damage& 
   if (history_.size() > kHistory) history_.pop_back();
 
   // The back buffer lacks what changed in the `age` frames since it was drawn.
-  size_t age = static_cast<size_t>(std::max(0, backBufferAge()));
-  bool whole = age == 0 || age > history_.size();
+  size_t frames = static_cast<size_t>(std::max(0, age));
+  Damage result;
+  result.full = frames == 0 || frames > history_.size();
   std::vector<PixelRect> rects;
-  for (size_t i = 0; i < age && !whole; ++i) {
-    whole = history_[i].full;
+  for (size_t i = 0; i < frames && !result.full; ++i) {
+    result.full = history_[i].full;
     rects.insert(rects.end(), history_[i].rects.begin(), history_[i].rects.end());
   }
+  if (!result.full) result.rects = DamageTracker::merge(std::move(rects), width, height, DamageTracker::kMaxRects);
+  return result;
+}
+
+void WindowCopy::copy(SDL_Texture* target, int width, int height, const Damage& changed) {
+  Damage stale = lacking(changed, width, height, backBufferAge());
   SDL_SetRenderTarget(renderer_, nullptr);
-  if (whole) {
+  if (stale.full) {
     SDL_RenderCopy(renderer_, target, nullptr, nullptr);
     lastCopied_ = int64_t{width} * height;
     return;
   }
   lastCopied_ = 0;
-  for (const PixelRect& r : DamageTracker::merge(std::move(rects), width, height, DamageTracker::kMaxRects)) {
+  for (const PixelRect& r : stale.rects) {
     SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     SDL_RenderCopy(renderer_, target, &area, &area);
     lastCopied_ += r.area();
