@@ -100,18 +100,22 @@ bool Renderer::compose(rt::Stage& stage, int width, int height) {
   return true;
 }
 
-bool Renderer::update(CompositionTarget& target, rt::Stage& stage, int width, int height) {
-  SDL_Texture* texture = prepare(target, width, height);
+bool Renderer::collectChanges(CompositionTarget& shown, rt::Stage& stage, int width, int height, Damage& changed) {
   uint64_t revision = rt::DisplayObject::displayRevision();
-  if (!texture || target.shows(revision)) return false;
+  if (shown.shows(revision)) return false;
   std::vector<DrawnItem> items;
   collect(stage, width, height, &items);
-  Damage damage = target.tracker().update(std::move(items), width, height);
-  target.showing(revision);
-  if (!damage.full && damage.rects.empty()) {
-    cache_->endFrame();
-    return false;
-  }
+  changed = shown.tracker().update(std::move(items), width, height);
+  shown.showing(revision);
+  if (changed.full || !changed.rects.empty()) return true;
+  cache_->endFrame();
+  return false;
+}
+
+bool Renderer::update(CompositionTarget& target, rt::Stage& stage, int width, int height) {
+  SDL_Texture* texture = prepare(target, width, height);
+  Damage damage;
+  if (!texture || !collectChanges(target, stage, width, height, damage)) return false;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, texture);
   redraw(damage);
@@ -129,16 +133,8 @@ bool Renderer::update(CompositionTarget& target, rt::Stage& stage, int width, in
 }
 
 bool Renderer::composeIntoBackBuffer(rt::Stage& stage, int width, int height, int age) {
-  uint64_t revision = rt::DisplayObject::displayRevision();
-  if (backBuffer_.shows(revision)) return false;
-  std::vector<DrawnItem> items;
-  collect(stage, width, height, &items);
-  Damage changed = backBuffer_.tracker().update(std::move(items), width, height);
-  backBuffer_.showing(revision);
-  if (!changed.full && changed.rects.empty()) {
-    cache_->endFrame();
-    return false;
-  }
+  Damage changed;
+  if (!collectChanges(backBuffer_, stage, width, height, changed)) return false;
   // A back buffer older than one frame lacks the frames between as well.
   Damage damage = toWindow_.lacking(changed, width, height, age);
   SDL_SetRenderTarget(renderer_, nullptr);

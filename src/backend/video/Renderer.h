@@ -93,6 +93,9 @@ class Renderer {
   void collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha, std::vector<DrawnItem>* items);
   void addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
                std::vector<DrawnItem>* items);
+  // Unless `shown` already shows the display: collects the frame's blits and what changed since
+  // `shown` last did into `changed`; false when nothing was to draw (the frame is over then).
+  bool collectChanges(CompositionTarget& shown, rt::Stage& stage, int width, int height, Damage& changed);
   // Draws the collected blits over `damage` of the current render target.
   void redraw(const Damage& damage);
   // compose() straight into a back buffer `age` presents old.
