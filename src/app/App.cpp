@@ -22,6 +22,7 @@
 #include "crosspromo/utils/Path.h"
 #include "game/Game.h"
 #include "game/services/AdBackends.h"
+#include "game/services/Dialogs.h"
 #include "gameplay/Gameplay.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
@@ -137,6 +138,7 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
 std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions& o) {
   game::StartOptions options;
   game::services::useAdBackends(options.services, o.ads, o.interstitialNetwork);
+  if (!o.privacyUrl.empty()) options.services.privacyWindow = game::services::privacyWindowFactory(o.privacyUrl);
   options.installers.push_back(gameplay::install);
   options.services.crossPromotion = crosspromo::CrossPromotionService::make;
   return game::start(runtime, std::move(options));

@@ -62,6 +62,7 @@ std::string usage() {
          "                        the ads SDK: absent (default) or a test network drawn by the game\n"
          "  --interstitial-network none|test[:nofill]\n"
          "                        the second interstitial network's SDK (default: as --ads)\n"
+         "  --privacy-url URL     the privacy-policy page (https, or http to the loopback)\n"
          "  --help, --version\n";
 }
 
@@ -93,6 +94,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     else if (a == "--lang") valueOf(i, o.lang);
     else if (a == "--assets") valueOf(i, o.assetsDir);
     else if (a == "--service") valueOf(i, o.service);
+    else if (a == "--privacy-url") valueOf(i, o.privacyUrl);
     else if (a == "--platform") {
       if (valueOf(i, o.platform) && o.platform != "android" && o.platform != "ios" && o.platform != "desktop")
         r.error = "--platform must be android, ios or desktop";

@@ -21,6 +21,7 @@ struct AppOptions {
   std::string platform = "desktop";  // android | ios | desktop
   std::string assetsDir;
   std::string service;    // cross-promotion service base address, empty for the build's
+  std::string privacyUrl;  // the privacy-policy page; empty for the build setting
   int windowWidth = 0;    // 0: full screen
   int windowHeight = 0;
   bool autoplay = false;  // a bot plays the game to the end page

@@ -1,6 +1,8 @@
 #include "app/LibraryCheck.h"
 
 #include "ads/test/TestAdArt.h"
+#include "dialogs/PrivacyPolicy.h"
+#include "dialogs/RatePromptDialog.h"
 #include "game/Game.h"
 #include "game/leave/LeaveClips.h"
 #include "gameplay/Gameplay.h"
@@ -14,6 +16,8 @@ std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const s
   for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));
   for (auto& e : gameplay::expectations()) expected.push_back(std::move(e));
   for (auto& e : ads::test::expectations()) expected.push_back(std::move(e));
+  for (auto& e : dialogs::privacyExpectations()) expected.push_back(std::move(e));
+  for (auto& e : dialogs::rateExpectations()) expected.push_back(std::move(e));
   problems = library.check(expected);
   for (auto& p : gameplay::checkSoundCues(library)) problems.push_back(std::move(p));
   for (auto& p : gameplay::checkScripts(gameplay::scripts())) problems.push_back(std::move(p));

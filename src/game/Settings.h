@@ -14,5 +14,6 @@ inline constexpr std::string_view chartboostAndroidSignature = SUDSY_CHARTBOOST_
 inline constexpr std::string_view chartboostIosAppId = SUDSY_CHARTBOOST_IOS_APP_ID;
 inline constexpr std::string_view chartboostIosSignature = SUDSY_CHARTBOOST_IOS_SIGNATURE;
 inline constexpr std::string_view crossPromoGameKey = SUDSY_CROSSPROMO_GAME_KEY;
+inline constexpr std::string_view privacyPolicyUrl = SUDSY_PRIVACY_POLICY_URL;
 
 }  // namespace game::settings

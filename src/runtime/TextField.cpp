@@ -60,6 +60,28 @@ std::vector<double> TextMetrics::advances(const TextLayoutRequest& request, cons
   return out;
 }
 
+std::string FixedTextMetrics::linkAt(const TextLayoutRequest& r, Point p) const {
+  if (!r.html || p.x < 0 || p.y < 0) return {};
+  double size = r.format ? r.format->size : 12;
+  std::string plain = htmlToPlainText(r.text);
+  size_t line = static_cast<size_t>(p.y / (1.2 * size));
+  size_t column = static_cast<size_t>(p.x / (0.6 * size));
+  size_t start = 0;
+  for (size_t l = 0; l < line; ++l) {
+    start = plain.find('\n', start);
+    if (start == std::string::npos) return {};
+    ++start;
+  }
+  size_t end = std::min(plain.find('\n', start), plain.size());
+  size_t at = start;
+  for (size_t col = 0; at < end; ++at)
+    if ((static_cast<unsigned char>(plain[at]) & 0xC0) != 0x80 && col++ == column) break;
+  if (at >= end) return {};
+  for (const auto& link : htmlLinks(r.text))
+    if (at >= link.begin && at < link.end) return link.href;
+  return {};
+}
+
 TextField::TextField() : version_(nextVersion()) {}
 
 void TextField::changed() {
@@ -126,6 +148,18 @@ const TextExtent& TextField::extent() const {
     measured_ = true;
   }
   return extent_;
+}
+
+std::string TextField::linkAt(Point local) const {
+  if (!html_) return {};
+  // The text starts inside the gutter; an unwrapped line sits where its alignment puts it.
+  double x = local.x - kGutter;
+  if (!wordWrap_) {
+    double room = boxWidth_ - 2 * kGutter;
+    double f = format_.align == TextAlign::Center ? 0.5 : format_.align == TextAlign::Right ? 1.0 : 0.0;
+    x -= (room - textWidth()) * f;
+  }
+  return metrics().linkAt(layoutRequest(), {x, local.y - kGutter});
 }
 
 void TextField::setMetrics(const TextMetrics* m) { gMetrics = m; }

@@ -49,6 +49,8 @@ class TextField : public DisplayObject {
   double textWidth() const { return extent().width; }
   double textHeight() const { return extent().height; }
   int numLines() const { return extent().lines; }
+  // The address of the link under `local` (the field's own coordinates), empty when none.
+  std::string linkAt(Point local) const;
 
   // What the field asks of the text metrics; it refers to the field's own strings.
   TextLayoutRequest layoutRequest() const;

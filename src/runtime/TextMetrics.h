@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Geometry.h"
 #include "runtime/TextFormat.h"
 
 namespace rt {
@@ -39,6 +40,10 @@ class TextMetrics {
   // in the one line of their paragraph; a line break is 0 wide. Line breakers sum these instead
   // of laying out every prefix. This fallback measures each piece on its own.
   virtual std::vector<double> advances(const TextLayoutRequest& request, const std::vector<size_t>& cursors) const;
+
+  // The address of the link (<a href>) whose text lies under `p`, a point relative to the
+  // laid-out text's top-left corner; empty when there is none (or the engine cannot tell).
+  virtual std::string linkAt(const TextLayoutRequest&, Point) const { return {}; }
 };
 
 // Deterministic stand-in for unit tests of the runtime: every code point advances 0.6 × size,
@@ -47,6 +52,7 @@ class FixedTextMetrics : public TextMetrics {
  public:
   TextExtent measure(const TextLayoutRequest& request) const override;
   std::vector<size_t> cursorPositions(std::string_view utf8, std::string_view lang) const override;
+  std::string linkAt(const TextLayoutRequest& request, Point p) const override;
 };
 
 }  // namespace rt

@@ -4,7 +4,8 @@
 #   "# platform: NAME"      the platform
 #   "# service: demo"       the cross-promotion service is sudsy-demo-service on a free loopback
 #                           port; without it the service address refuses every connection, so no
-#                           answer can arrive at a time that differs between runs
+#                           answer can arrive at a time that differs between runs; the privacy
+#                           window downloads the policy page from the same address
 #   "# ads: BACKEND"        the ads SDK, as --ads (default none)
 #   "# interstitial-network: BACKEND"  the second network's SDK, as --interstitial-network
 #   "# expect-trace: TEXT"  the debug trace must hold TEXT (any number of these)
@@ -44,7 +45,7 @@ script=$(realpath "$script")
 cd "$dir"
 "$sudsy" --headless --data-dir "$dir/data" --documents-dir "$dir/docs" --home-dir "$dir/home" \
   --lang "${lang:-en-US}" --platform "${platform:-desktop}" --service "$url" "${adArgs[@]}" \
-  --trace "$dir/trace.log" --script "$script" || {
+  --privacy-url "${url}privacy-policy.html" --trace "$dir/trace.log" --script "$script" || {
   status=$?
   echo "--- last trace lines ---"
   tail -n 20 "$dir/trace.log" || true

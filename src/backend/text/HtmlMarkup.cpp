@@ -130,7 +130,17 @@ struct Open {
   std::string name;
   bool block = false;
   double size = 0;
+  std::string href;     // for <a>
+  size_t linkStart = 0;  // plain-text offset where the link's text begins
 };
+
+// The bytes escapeMarkup keeps of `text` (it drops most control characters).
+size_t keptBytes(std::string_view text) {
+  size_t n = 0;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t') ++n;
+  return n;
+}
 
 class Converter {
  public:
@@ -164,8 +174,10 @@ class Converter {
   void text(const std::string& t) {
     if (t.empty()) return;
     out_.markup.append(pendingBreaks_, '\n');
+    plainLength_ += static_cast<size_t>(pendingBreaks_);
     pendingBreaks_ = 0;
     out_.markup += escapeMarkup(t);
+    plainLength_ += keptBytes(t);
   }
 
   void tag(const Tag& t) {
@@ -219,12 +231,19 @@ class Converter {
     if (style.underline) span += *style.underline ? " underline=\"single\"" : " underline=\"none\"";
     span += ">";
     out_.markup += span;
-    open_.push_back({t.name, e.role == Element::Role::Block, size});
+    Open entry{t.name, e.role == Element::Role::Block, size};
+    if (t.name == "a") {
+      entry.href = t.attribute("href");
+      entry.linkStart = plainLength_ + static_cast<size_t>(pendingBreaks_);
+    }
+    open_.push_back(std::move(entry));
     sizes_.push_back(size);
   }
 
   void close() {
     out_.markup += "</span>";
+    if (const Open& o = open_.back(); !o.href.empty() && plainLength_ > o.linkStart)
+      out_.links.push_back({o.linkStart, plainLength_, o.href});
     if (open_.back().block) ++pendingBreaks_;
     open_.pop_back();
     sizes_.pop_back();
@@ -235,6 +254,7 @@ class Converter {
   std::vector<Open> open_;
   std::vector<double> sizes_;
   int pendingBreaks_ = 0;  // written before the next text, so trailing breaks vanish
+  size_t plainLength_ = 0;  // bytes of plain text written so far
 };
 
 }  // namespace

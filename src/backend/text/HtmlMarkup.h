@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "backend/text/StyleSheet.h"
+#include "runtime/HtmlText.h"
 #include "runtime/TextFormat.h"
 
 namespace backend {
@@ -13,6 +16,8 @@ struct PangoMarkup {
   std::string markup;
   // The alignment the first block element asks for (text-align, <p align>), if any.
   std::optional<rt::TextAlign> align;
+  // The links, located in the plain text that pango makes of `markup`.
+  std::vector<rt::HtmlLink> links;
 };
 
 // Converts the HTML a text field may hold (<p>, <br>, <b>, <i>, <u>, <font size color>,

@@ -85,6 +85,7 @@ LaidOutText PangoTextMetrics::layOut(const rt::TextLayoutRequest& request) const
       out.plain = plain;
       g_free(plain);
       if (markup.align) out.align = *markup.align;
+      out.links = std::move(markup.links);
     } else {
       rt::trace(std::string("text: markup not understood, showing it as plain text: ") + error->message);
       g_error_free(error);
@@ -154,6 +155,20 @@ rt::TextExtent PangoTextMetrics::measure(const rt::TextLayoutRequest& request) c
   if (measured_.size() >= kMeasuredEntries) measured_.clear();
   measured_.emplace(std::move(key), extent);
   return extent;
+}
+
+std::string PangoTextMetrics::linkAt(const rt::TextLayoutRequest& request, rt::Point p) const {
+  if (!request.html) return {};
+  LaidOutText text = layOut(request);
+  if (text.links.empty()) return {};
+  int index = 0, trailing = 0;
+  // A point beside the text is no tap on it, even though pango names the nearest character.
+  if (!pango_layout_xy_to_index(text.layout.get(), static_cast<int>((p.x + text.logicalX) * PANGO_SCALE),
+                                static_cast<int>(p.y * PANGO_SCALE), &index, &trailing))
+    return {};
+  for (const auto& link : text.links)
+    if (static_cast<size_t>(index) >= link.begin && static_cast<size_t>(index) < link.end) return link.href;
+  return {};
 }
 
 int PangoTextMetrics::unknownGlyphs(const rt::TextLayoutRequest& request) const {

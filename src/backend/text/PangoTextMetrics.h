@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/text/PrivateFonts.h"
+#include "runtime/HtmlText.h"
 #include "runtime/TextMetrics.h"
 
 struct _PangoContext;
@@ -28,6 +29,7 @@ struct LaidOutText {
   rt::TextExtent extent;
   double logicalX = 0;  // left of the widest line relative to the layout origin
   std::string plain;    // the text pango shapes (markup removed)
+  std::vector<rt::HtmlLink> links;  // located in `plain`
 };
 
 // Text measurement and layout with pango over a private set of the Noto fonts. Needs no window,
@@ -48,6 +50,7 @@ class PangoTextMetrics : public rt::TextMetrics {
   std::vector<size_t> cursorPositions(std::string_view utf8, std::string_view lang) const override;
   // One layout of the whole text, read piece by piece.
   std::vector<double> advances(const rt::TextLayoutRequest& request, const std::vector<size_t>& cursors) const override;
+  std::string linkAt(const rt::TextLayoutRequest& request, rt::Point p) const override;
 
   // Glyphs the fonts lack in `request` as laid out (drawn as boxes).
   int unknownGlyphs(const rt::TextLayoutRequest& request) const;

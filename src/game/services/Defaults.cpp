@@ -1,7 +1,9 @@
 #include <string>
 
+#include "game/Settings.h"
 #include "game/leave/LeaveUi.h"
 #include "game/services/AdBackends.h"
+#include "game/services/Dialogs.h"
 #include "game/services/GameLocalization.h"
 #include "game/services/Services.h"
 #include "localization/picker/McComboBox.h"
@@ -27,9 +29,9 @@ ServiceFactories ServiceFactories::defaults() {
     }
   };
   f.crossPromotion = [](rt::Runtime&) { return std::make_shared<CrossPromotionAbsent>(); };
-  f.ratePrompt = [](rt::Runtime&, RatePromptKind) { return nullptr; };
+  f.ratePrompt = ratePromptFactory();
   f.leaveDialog = leave::makeLeaveDialog;
-  f.privacyWindow = [](rt::Runtime&) { return nullptr; };
+  f.privacyWindow = privacyWindowFactory(std::string(settings::privacyPolicyUrl));
   // A desktop has neither SDK unless told otherwise.
   useAdBackends(f, ads::Backend{}, ads::Backend{});
   return f;

@@ -35,8 +35,8 @@ struct ServiceFactories {
   std::function<std::shared_ptr<PrivacyWindow>(rt::Runtime&)> privacyWindow;
 
   // The game's localization engine, the ad manager and the interstitial network without their
-  // SDKs (as on a desktop), the leave dialog; for the services that have not landed yet: no rate
-  // prompt, no privacy window, and a cross-promotion library that never fires.
+  // SDKs (as on a desktop), the leave dialog, the rate prompt (only where ads are supported) and
+  // the privacy window; a cross-promotion library that never fires until the game gives its own.
   static ServiceFactories defaults();
 };
 

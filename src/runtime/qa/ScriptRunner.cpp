@@ -234,6 +234,13 @@ void ScriptRunner::installCommands() {
       throw std::runtime_error("expected '" + a[0] + "' on frame " + a[1] + ", it is on frame " +
                                std::to_string(clip->currentFrame()));
   });
+  addCommand("expect-y", [this](const auto& a, auto) {
+    needArgs(a, 3, "expect-y PATH MIN MAX");
+    double y = require(a[0]).y(), low = toDouble(a[1], "minimum"), high = toDouble(a[2], "maximum");
+    if (y < low || y > high)
+      throw std::runtime_error("expected '" + a[0] + "' at a y from " + a[1] + " to " + a[2] + ", it is at " +
+                               std::to_string(y));
+  });
   addCommand("expect-visible", [this](const auto& a, auto) {
     needArgs(a, 2, "expect-visible PATH true|false");
     if (a[1] != "true" && a[1] != "false") throw std::runtime_error("usage: expect-visible PATH true|false");

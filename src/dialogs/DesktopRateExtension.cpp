@@ -1,0 +1,127 @@
+#include "dialogs/DesktopRateExtension.h"
+
+#include <chrono>
+
+#include "runtime/Runtime.h"
+#include "runtime/Trace.h"
+
+namespace dialogs {
+
+int64_t DesktopRateExtension::systemToday() {
+  using namespace std::chrono;
+  return duration_cast<days>(system_clock::now().time_since_epoch()).count();
+}
+
+DesktopRateExtension::DesktopRateExtension(rt::Runtime& runtime, DesktopRateOptions options)
+    : runtime_(runtime), options_(std::move(options)) {
+  if (!options_.today) options_.today = systemToday;
+  counters_ = RateCounters::fromRecord(runtime_.records().get(kRecordName).data());
+}
+
+void DesktopRateExtension::create(const std::string& appId, const RatePromptTexts& defaults,
+                                  const RateThresholds& thresholds) {
+  appId_ = appId;
+  defaults_ = defaults;
+  thresholds_ = thresholds;
+  counters_.startVersion(options_.version, options_.today());
+  save();
+}
+
+void DesktopRateExtension::save() {
+  auto& record = runtime_.records().get(kRecordName);
+  record.data() = counters_.toRecord();
+  record.flush();
+}
+
+void DesktopRateExtension::incrementLaunches() {
+  counters_.launches = std::min(counters_.launches + 1, RateCounters::kMaxCount);
+  save();
+  maybeAutoPrompt();
+}
+
+void DesktopRateExtension::incrementEvents() {
+  counters_.events = std::min(counters_.events + 1, RateCounters::kMaxCount);
+  save();
+  maybeAutoPrompt();
+}
+
+void DesktopRateExtension::maybeAutoPrompt() {
+  if (autoPrompt_ && areConditionsMet()) showPrompt(defaults_);
+}
+
+bool DesktopRateExtension::areConditionsMet() const {
+  return counters_.conditionsMet(thresholds_, options_.version, options_.today());
+}
+
+bool DesktopRateExtension::didRateCurrentVersion() const {
+  return !counters_.ratedVersion.empty() && counters_.ratedVersion == options_.version;
+}
+
+bool DesktopRateExtension::promptUp() const {
+  auto d = dialog_.lock();
+  return d && d->parent();
+}
+
+void DesktopRateExtension::showPrompt(const RatePromptTexts& texts) {
+  if (promptUp()) return;
+  auto timeline = runtime_.library().timeline(RatePromptDialog::kClassName);
+  if (!timeline) {
+    rt::trace("[RatePrompt] the art has no class RatePromptMc; no prompt shown");
+    return;
+  }
+  auto dialog = std::make_shared<RatePromptDialog>(std::move(timeline));
+  dialog->initialize();
+  runtime_.stage().addChild(dialog);
+  std::weak_ptr<DesktopRateExtension> self = weak_from_this();
+  dialog->ask(texts, [self](RatePromptDialog::Answer a) {
+    if (auto keep = self.lock()) keep->answered(a);
+  });
+  dialog_ = dialog;
+  announce(PROMPT_SHOWN);
+}
+
+void DesktopRateExtension::answered(RatePromptDialog::Answer a) {
+  switch (a) {
+    case RatePromptDialog::Answer::Rate:
+      counters_.ratedVersion = options_.version;
+      save();
+      announce(RATE_CHOSEN);
+      goToRatingPage();
+      break;
+    case RatePromptDialog::Answer::Later:
+      counters_.laterDay = options_.today();
+      save();
+      announce(LATER_CHOSEN);
+      break;
+    case RatePromptDialog::Answer::Never:
+      counters_.never = true;
+      save();
+      announce(NEVER_CHOSEN);
+      break;
+  }
+}
+
+std::string DesktopRateExtension::storePage() const {
+  if (options_.ios) return appId_.empty() ? std::string() : "https://apps.apple.com/app/id" + appId_;
+  const std::string& id = appId_.empty() ? options_.packageId : appId_;
+  if (id.empty()) return {};
+  if (amazon_) return "https://www.amazon.com/gp/mas/dl/android?p=" + id;
+  return "https://play.google.com/store/apps/details?id=" + id;
+}
+
+void DesktopRateExtension::goToRatingPage() {
+  std::string page = storePage();
+  if (page.empty()) {
+    rt::trace("[RatePrompt] the store has no id of this game; no rating page opened");
+    return;
+  }
+  runtime_.urls().open(page);
+}
+
+void DesktopRateExtension::resetConditions() {
+  counters_ = RateCounters{};
+  counters_.startVersion(options_.version, options_.today());
+  save();
+}
+
+}  // namespace dialogs

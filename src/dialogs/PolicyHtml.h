@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dialogs {
+
+// Limits of the policy page reader; a page beyond them is refused, not cut.
+struct PolicyHtmlLimits {
+  static constexpr size_t kMaxPageBytes = 512 * 1024;
+  // Elements open at once, counted before the page reaches the HTML parser (whose cost grows
+  // with the square of the nesting).
+  static constexpr size_t kMaxNesting = 256;
+  // Parse errors kept by the parser; a broken page is still read, its errors are only counted.
+  static constexpr int kMaxParseErrors = 100;
+};
+
+struct PolicyHtml {
+  std::string html;   // in the text view's simple HTML; empty when refused
+  std::string error;  // why the page was refused; empty on success
+};
+
+// Reads a whole web page (or simple HTML it made before) into the simple HTML of the text
+// view: paragraphs, line breaks, bold, italic, underline, lists, https links, font colour and
+// size. Scripts, styles and the head are dropped; every other element is reduced to its text.
+// Converting the result again gives the same result.
+PolicyHtml policyToSimpleHtml(std::string_view page);
+
+}  // namespace dialogs

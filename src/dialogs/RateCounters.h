@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "dialogs/RateExtension.h"
+
+namespace dialogs {
+
+// What the desktop rate prompt remembers across runs, in the local record "ratePrompt".
+struct RateCounters {
+  static constexpr int64_t kMaxCount = 1'000'000;  // counts stop here
+  static constexpr size_t kMaxVersionBytes = 64;
+
+  int64_t launches = 0;
+  int64_t events = 0;
+  std::optional<int64_t> firstUseDay;  // days since 1970-01-01 (UTC)
+  std::optional<int64_t> laterDay;     // when the player last answered "later"
+  std::string trackedVersion;          // the version the counts belong to
+  std::string ratedVersion;            // the version the player rated, if any
+  bool never = false;
+
+  // Reads a stored record; a field of the wrong type or out of range is taken as absent.
+  static RateCounters fromRecord(const nlohmann::json& record);
+  nlohmann::json toRecord() const;
+
+  // A new version starts its counts and dates afresh; the never answer and the rated version stay.
+  void startVersion(const std::string& version, int64_t today);
+  // The prompt is due when the player has not declined for good, has not rated this version,
+  // has launched the game and hit events often enough, has used it for enough days, and, after
+  // a later answer, has waited the days before asking again.
+  bool conditionsMet(const RateThresholds& t, const std::string& version, int64_t today) const;
+};
+
+}  // namespace dialogs
