@@ -3,8 +3,8 @@
 
 namespace rt {
 
-std::optional<std::string> EmbeddedData::read(std::string_view relative) const {
-  return storage_detail::readFile(storage_detail::resolveBelow(dir_, relative, /*trustLinks=*/true));
+std::optional<std::string> EmbeddedData::read(std::string_view relative, size_t maxBytes) const {
+  return storage_detail::readFile(storage_detail::resolveBelow(dir_, relative, /*trustLinks=*/true), maxBytes);
 }
 
 }  // namespace rt

@@ -55,8 +55,9 @@ bool FileStorage::writable(StoragePlace place) const {
   return true;
 }
 
-std::optional<std::string> FileStorage::readBytes(StoragePlace place, std::string_view relative) const {
-  return storage_detail::readFile(resolve(place, relative));
+std::optional<std::string> FileStorage::readBytes(StoragePlace place, std::string_view relative,
+                                                 size_t maxBytes) const {
+  return storage_detail::readFile(resolve(place, relative), maxBytes);
 }
 
 bool FileStorage::writeBytes(StoragePlace place, std::string_view relative, std::string_view bytes) const {

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "runtime/Trace.h"
+#include "runtime/json/BoundedJson.h"
 #include "runtime/storage/Storage.h"
 #include "runtime/storage/StorageDetail.h"
 
@@ -30,11 +31,23 @@ uint64_t fnv1a(std::string_view text) {
 nlohmann::json load(std::string_view name, const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec) && !ec) return nlohmann::json::object();
-  if (auto text = storage_detail::readFile(file)) {
-    auto parsed = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_object()) return parsed;
+  const std::string quoted = "storage: record \"" + std::string(name) + "\" ";
+  bool tooLarge = false;
+  auto text = storage_detail::readFile(file, LocalRecords::kMaxRecordBytes, &tooLarge);
+  std::string fault;
+  if (tooLarge) {
+    fault = "is over " + std::to_string(LocalRecords::kMaxRecordBytes) + " bytes";
+  } else if (!text) {
+    // Not replaced: the file may be sound and only unreadable for now.
+    trace(quoted + "is unreadable, reading it as empty");
+    return nlohmann::json::object();
+  } else {
+    JsonRead read = parseBoundedJson(*text, {LocalRecords::kMaxRecordBytes, LocalRecords::kMaxRecordDepth});
+    if (read.value && read.value->is_object()) return std::move(*read.value);
+    fault = read.value ? "is not a JSON object" : read.error;
   }
-  trace("storage: record \"" + std::string(name) + "\" is unreadable or corrupt, reading it as empty");
+  trace(quoted + fault + "; it is dropped and rewritten empty");
+  writeFileAtomically(file, "{}");
   return nlohmann::json::object();
 }
 

@@ -39,10 +39,15 @@ class LocalRecord {
 // The named records of the application, kept as files in one directory, one JSON object each.
 class LocalRecords {
  public:
+  // A record holds a few settings; anything beyond these is damage and is dropped.
+  static constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+  static constexpr int kMaxRecordDepth = 32;
+
   // Removes temporary files left in `dir` by writes that a crash interrupted.
   explicit LocalRecords(std::filesystem::path dir);
-  // The record named `name`, loaded on first use; a missing or unreadable file reads as empty
-  // (a file that exists but cannot be read as a JSON object is traced, naming the record).
+  // The record named `name`, loaded on first use; a missing or unreadable file reads as empty.
+  // A file that exists but is not a JSON object within the limits above is traced, naming the
+  // record, and replaced by an empty record, so that one bad record cannot stop every start.
   LocalRecord& get(std::string_view name);
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -72,8 +77,12 @@ class FileStorage {
   // Whether a file can be created below the root now (probed with a file that is removed again;
   // a missing root counts as writable when it could be created).
   bool writable(StoragePlace place) const;
-  // Nullopt for a missing file, a directory, or a read error.
-  std::optional<std::string> readBytes(StoragePlace place, std::string_view relative) const;
+  // Shared files are written by other apps: none is read whole beyond this.
+  static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
+  // Nullopt for a missing file, a directory, a read error, or a file over `maxBytes` (traced).
+  std::optional<std::string> readBytes(StoragePlace place, std::string_view relative,
+                                       size_t maxBytes = kMaxFileBytes) const;
   // Atomic like LocalRecord::flush; creates missing directories. False (and traced) on failure.
   bool writeBytes(StoragePlace place, std::string_view relative, std::string_view bytes) const;
   // Removes a file (or an empty folder); false when there was nothing to remove or it failed.
@@ -115,14 +124,22 @@ class RecordReader {
 class EmbeddedData {
  public:
   explicit EmbeddedData(std::filesystem::path assetsDir) : dir_(std::move(assetsDir)) {}
-  // Nullopt for a missing or unreadable file; throws std::invalid_argument for a path that
-  // FileStorage::resolve would reject.
-  std::optional<std::string> read(std::string_view relative) const;
+  static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+
+  // Nullopt for a missing or unreadable file, or one over `maxBytes` (traced); throws
+  // std::invalid_argument for a path that FileStorage::resolve would reject.
+  std::optional<std::string> read(std::string_view relative, size_t maxBytes = kMaxFileBytes) const;
   const std::filesystem::path& dir() const { return dir_; }
 
  private:
   std::filesystem::path dir_;
 };
+
+// The whole content of a regular file of at most `maxBytes`; nullopt when missing, not a regular
+// file (a FIFO or a device never blocks the read), unreadable, or longer (traced, and `tooLarge`
+// set when given).
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes,
+                                           bool* tooLarge = nullptr);
 
 // Atomically replaces `file` with `bytes`: writes "<name>.tmp-<pid>-<n>" beside it, syncs it,
 // renames it over `file`, syncs the directory. Keeps the permissions of a replaced file. The

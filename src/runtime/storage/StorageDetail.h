@@ -18,8 +18,9 @@ inline constexpr std::string_view kTemporaryMarker = ".tmp-";
 std::filesystem::path resolveBelow(const std::filesystem::path& root, std::string_view relative,
                                    bool trustLinks = false);
 
-// The whole content of a regular file; nullopt when missing, not a regular file, or unreadable.
-std::optional<std::string> readFile(const std::filesystem::path& file);
+// The whole content of a regular file; nullopt when missing, not a regular file, unreadable, or
+// longer than `maxBytes` (traced, naming the file; `tooLarge` then set when given).
+std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes, bool* tooLarge = nullptr);
 
 // A fresh temporary name beside `file`.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& file);

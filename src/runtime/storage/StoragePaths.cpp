@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 
+#include "runtime/Trace.h"
+
+#include "runtime/storage/Storage.h"
 #include "runtime/storage/StorageDetail.h"
 
 namespace rt::storage_detail {
@@ -54,7 +58,7 @@ fs::path resolveBelow(const fs::path& root, std::string_view relative, bool trus
   return joined;
 }
 
-std::optional<std::string> readFile(const fs::path& file) {
+std::optional<std::string> readFile(const fs::path& file, size_t maxBytes, bool* tooLarge) {
   // Non-blocking so that a FIFO placed where a file belongs cannot hang the open.
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
@@ -63,6 +67,14 @@ std::optional<std::string> readFile(const fs::path& file) {
     ::close(fd);
     return std::nullopt;
   }
+  auto refuse = [&](const std::string& size) {
+    ::close(fd);
+    if (tooLarge) *tooLarge = true;
+    trace("storage: " + file.string() + " is " + size + " bytes, over the limit of " + std::to_string(maxBytes) +
+          "; not read");
+    return std::nullopt;
+  };
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return refuse(std::to_string(st.st_size));
   std::string bytes;
   bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[16384];
@@ -74,6 +86,8 @@ std::optional<std::string> readFile(const fs::path& file) {
       return std::nullopt;
     }
     if (n == 0) break;
+    // The file may grow while it is read (another app writing it).
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) return refuse("more than " + std::to_string(maxBytes));
     bytes.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -81,3 +95,11 @@ std::optional<std::string> readFile(const fs::path& file) {
 }
 
 }  // namespace rt::storage_detail
+
+namespace rt {
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, size_t maxBytes, bool* tooLarge) {
+  return storage_detail::readFile(file, maxBytes, tooLarge);
+}
+
+}  // namespace rt

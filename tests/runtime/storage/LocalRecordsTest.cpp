@@ -127,6 +127,46 @@ TEST_F(LocalRecordsTest, CorruptRecordReadsEmptyTracesItsNameAndIsRepairedByFlus
   }
 }
 
+// Any app or a damaged disk can leave such a record; reading it must neither crash (the writer
+// recurses on nesting) nor leave it in place to meet every later start.
+TEST_F(LocalRecordsTest, RecordBeyondTheLimitsIsDroppedTracedAndRewrittenAtOnce) {
+  const size_t maxBytes = rt::LocalRecords::kMaxRecordBytes;
+  const int maxDepth = rt::LocalRecords::kMaxRecordDepth;
+  auto arrays = [](size_t depth) { return "{\"loc\":" + std::string(depth, '[') + std::string(depth, ']') + "}"; };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* traced;
+  } cases[] = {
+      {"nested 100,000 deep", arrays(100000), "nests deeper than"},
+      {"one level beyond", arrays(static_cast<size_t>(maxDepth)), "nests deeper than"},
+      {"over the size", "{\"loc\":\"" + std::string(maxBytes, 'x') + "\"}", "bytes"},
+  };
+  for (const auto& c : cases) {
+    storage_test::TempDir each;
+    spit(each / "localization.json", c.bytes);
+    rt::TraceCapture trace;
+    rt::LocalRecords records(each.path());
+    auto& r = records.get("localization");
+    EXPECT_EQ(r.data(), nlohmann::json::object()) << c.name;
+    EXPECT_TRUE(trace.contains("\"localization\"")) << c.name;
+    EXPECT_TRUE(trace.contains(c.traced)) << c.name;
+    EXPECT_EQ(slurp(each / "localization.json"), "{}") << c.name;
+    // The dropped record can be flushed again (the writer is what overflowed before).
+    r.set("loc", "DE");
+    ASSERT_TRUE(r.flush()) << c.name;
+    EXPECT_EQ(rt::LocalRecords(each.path()).get("localization").getString("loc"), "DE") << c.name;
+  }
+  // Just within the limits is a sound record.
+  storage_test::TempDir within;
+  const std::string deepest = arrays(static_cast<size_t>(maxDepth - 1));
+  spit(within / "localization.json", deepest);
+  rt::TraceCapture trace;
+  rt::LocalRecords records(within.path());
+  EXPECT_EQ(records.get("localization").data(), nlohmann::json::parse(deepest));
+  EXPECT_TRUE(trace.lines().empty());
+}
+
 TEST_F(LocalRecordsTest, InvalidUtf8ValueIsStoredReplacedInsteadOfFailingTheRecord) {
   {
     rt::LocalRecords records(dir);
