@@ -1,5 +1,7 @@
 #include "runtime/symbols/SvgPath.h"
 
+#include "runtime/symbols/SymbolReader.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -50,7 +52,8 @@ class Reader {
     size_t from = start + (s_[start] == '+' ? 1 : 0);  // from_chars takes no leading '+'
     double v = 0;
     auto res = std::from_chars(s_.data() + from, s_.data() + j, v);
-    if (res.ec != std::errc() || res.ptr != s_.data() + j) fail("number out of range", start);
+    if (res.ec != std::errc() || res.ptr != s_.data() + j || std::fabs(v) > SymbolLimits::kMaxCoordinate)
+      fail("number out of range", start);
     i_ = j;
     return v;
   }
@@ -123,6 +126,13 @@ void arcTo(std::vector<PathCommand>& out, Point from, double rx, double ry, doub
   double delta = vectorAngle(ux, uy, vx, vy);
   if (!sweep && delta > 0) delta -= 2 * M_PI;
   if (sweep && delta < 0) delta += 2 * M_PI;
+  // Radii far below the distance overflow the scaling above; such an arc is drawn as the line
+  // it looks like, and no NaN reaches the segment count.
+  for (double v : {rx, ry, cx, cy, theta, delta})
+    if (!std::isfinite(v)) {
+      out.push_back(command(Op::LineTo, {to.x, to.y}));
+      return;
+    }
 
   int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
   double step = delta / segments;
@@ -173,6 +183,7 @@ std::vector<PathCommand> parseSvgPath(std::string_view data) {
 
     bool first = true;
     do {
+      const size_t segmentStart = out.size();
       double ox = rel ? cur.x : 0, oy = rel ? cur.y : 0;
       switch (op) {
         case 'M': {
@@ -241,6 +252,10 @@ std::vector<PathCommand> parseSvgPath(std::string_view data) {
           break;
         }
       }
+      // Relative steps within the limit can still add up beyond it.
+      for (const PathCommand* c = out.data() + segmentStart; c != out.data() + out.size(); ++c)
+        for (double v : c->p)
+          if (!std::isfinite(v) || std::fabs(v) > SymbolLimits::kMaxCoordinate) in.fail("coordinate out of range", at);
       prev = op == 'M' ? 'L' : op;
       first = false;
     } while (in.atNumber());

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <stdexcept>
 
+#include "runtime/storage/StorageDetail.h"
 #include "runtime/symbols/SymbolReader.h"
 
 namespace rt {
@@ -57,14 +56,14 @@ std::vector<std::string> SymbolLibrary::loadDirectory(const std::string& dir) {
 
   std::vector<std::string> problems;
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      problems.push_back(file.generic_string() + ": cannot be read");
+    bool tooLarge = false;
+    auto text = storage_detail::readFile(file, SymbolLimits::kMaxFileBytes, &tooLarge);
+    if (!text) {
+      problems.push_back(file.generic_string() + (tooLarge ? ": is more than " + std::to_string(SymbolLimits::kMaxFileBytes) + " bytes"
+                                                           : std::string(": cannot be read")));
       continue;
     }
-    auto found = loadJson(text.str(), file.generic_string());
+    auto found = loadJson(*text, file.generic_string());
     problems.insert(problems.end(), found.begin(), found.end());
   }
   auto found = validate();
@@ -76,6 +75,11 @@ std::vector<std::string> SymbolLibrary::loadJson(std::string_view json, const st
   std::vector<std::string> problems;
   for (auto& t : readSymbolDocument(json, origin, problems)) {
     const std::string& name = t->className;
+    if (timelines_.size() >= SymbolLimits::kMaxClasses) {
+      problems.push_back(origin + ": " + name + ": the library already holds " +
+                         std::to_string(SymbolLimits::kMaxClasses) + " clip classes, the most it takes");
+      break;
+    }
     if (auto it = origins_.find(name); it != origins_.end()) {
       problems.push_back(origin + ": " + name + ": defined twice (first in " + it->second + ")");
       continue;
@@ -84,7 +88,7 @@ std::vector<std::string> SymbolLibrary::loadJson(std::string_view json, const st
     origins_[name] = origin;
     timelines_[name] = std::move(t);
   }
-  cyclic_.reset();
+  unbuildable_.reset();
   return problems;
 }
 
@@ -98,53 +102,149 @@ std::vector<std::string> SymbolLibrary::validate() const {
                            c.className + "'");
     }
 
-  // Depth-first over the class graph; each edge back onto the walk closes one cycle.
-  std::map<std::string_view, int> state;  // 1 on the walk, 2 done
-  std::vector<std::string_view> walk;
-  std::function<void(std::string_view)> visit = [&](std::string_view name) {
-    state[name] = 1;
-    walk.push_back(name);
-    for (const auto& next : childClasses(*timelines_.find(name)->second)) {
-      auto it = timelines_.find(next);
-      if (it == timelines_.end()) continue;
-      std::string_view key = it->first;
+  const ClassGraph graph = classGraph();
+  // Depth-first over the class graph, with the walk on the heap (a chain of classes may be as
+  // long as the library); each edge back onto the walk closes one cycle.
+  std::vector<int> state(graph.names.size(), 0);  // 1 on the walk, 2 done
+  struct Step {
+    size_t node;
+    size_t next = 0;
+  };
+  std::vector<Step> walk;
+  for (size_t root = 0; root < graph.names.size(); ++root) {
+    if (state[root] != 0) continue;
+    state[root] = 1;
+    walk.push_back({root});
+    while (!walk.empty()) {
+      Step& top = walk.back();
+      if (top.next == graph.edges[top.node].size()) {
+        state[top.node] = 2;
+        walk.pop_back();
+        continue;
+      }
+      const size_t key = graph.edges[top.node][top.next++];
       if (state[key] == 1) {
-        auto from = std::find(walk.begin(), walk.end(), key);
+        auto from = std::find_if(walk.begin(), walk.end(), [&](const Step& s) { return s.node == key; });
         std::string through;
-        for (auto w = from; w != walk.end(); ++w) through += std::string(*w) + " > ";
-        problems.push_back(origin(key) + ": " + std::string(key) + ": contains itself through " + through +
-                           std::string(key));
+        for (auto w = from; w != walk.end(); ++w) through += std::string(graph.names[w->node]) + " > ";
+        const std::string name(graph.names[key]);
+        problems.push_back(origin(name) + ": " + name + ": contains itself through " + through + name);
       } else if (state[key] == 0) {
-        visit(key);
+        state[key] = 1;
+        walk.push_back({key});
       }
     }
-    walk.pop_back();
-    state[name] = 2;
-  };
-  for (const auto& [name, t] : timelines_)
-    if (state[name] == 0) visit(name);
+  }
+
+  // Building a clip builds its children on the stack, one level per nested class.
+  const Buildability b = buildability(graph);
+  for (size_t i = 0; i < graph.names.size(); ++i) {
+    if (b.depth[i] <= SymbolLimits::kMaxClassNesting || b.deepParent[i]) continue;
+    const std::string name(graph.names[i]);
+    problems.push_back(origin(name) + ": " + name + ": nests clip classes " + std::to_string(b.depth[i]) +
+                       " deep, more than " + std::to_string(SymbolLimits::kMaxClassNesting));
+  }
   return problems;
 }
 
-const std::set<std::string, std::less<>>& SymbolLibrary::cyclicClasses() const {
-  if (cyclic_) return *cyclic_;
-  cyclic_.emplace();
+SymbolLibrary::ClassGraph SymbolLibrary::classGraph() const {
+  ClassGraph g;
+  std::map<std::string_view, size_t> index;
   for (const auto& [name, t] : timelines_) {
-    std::set<std::string> seen;
-    std::vector<std::string> todo = childClasses(*t);
-    while (!todo.empty()) {
-      std::string next = std::move(todo.back());
-      todo.pop_back();
-      if (next == name) {
-        cyclic_->insert(name);
-        break;
+    index.emplace(name, g.names.size());
+    g.names.push_back(name);
+  }
+  g.edges.resize(g.names.size());
+  for (const auto& [name, t] : timelines_)
+    for (const auto& next : childClasses(*t))
+      if (auto it = index.find(next); it != index.end()) g.edges[index[name]].push_back(it->second);
+  return g;
+}
+
+// Strongly connected components (Tarjan's, iterative): a class on a cycle is one whose component
+// has more than one class or an edge onto itself. Components come out children first, so the
+// nesting depth of each is known from those already out.
+SymbolLibrary::Buildability SymbolLibrary::buildability(const ClassGraph& g) const {
+  const size_t n = g.names.size();
+  constexpr size_t kUnseen = SIZE_MAX;
+  std::vector<size_t> order(n, kUnseen), low(n, 0), component(n, kUnseen);
+  std::vector<bool> onStack(n, false);
+  std::vector<size_t> stack;
+  struct Step {
+    size_t node;
+    size_t next = 0;
+  };
+  std::vector<Step> walk;
+  Buildability b;
+  b.cyclic.assign(n, false);
+  b.depth.assign(n, 1);
+  b.deepParent.assign(n, false);
+  size_t counter = 0, components = 0;
+  for (size_t root = 0; root < n; ++root) {
+    if (order[root] != kUnseen) continue;
+    walk.push_back({root});
+    order[root] = low[root] = counter++;
+    stack.push_back(root);
+    onStack[root] = true;
+    while (!walk.empty()) {
+      Step& top = walk.back();
+      const size_t v = top.node;
+      if (top.next < g.edges[v].size()) {
+        const size_t w = g.edges[v][top.next++];
+        if (order[w] == kUnseen) {
+          order[w] = low[w] = counter++;
+          stack.push_back(w);
+          onStack[w] = true;
+          walk.push_back({w});
+        } else if (onStack[w]) {
+          low[v] = std::min(low[v], order[w]);
+        }
+        continue;
       }
-      auto it = timelines_.find(next);
-      if (it == timelines_.end() || !seen.insert(next).second) continue;
-      for (auto& c : childClasses(*it->second)) todo.push_back(std::move(c));
+      walk.pop_back();
+      if (!walk.empty()) low[walk.back().node] = std::min(low[walk.back().node], low[v]);
+      if (low[v] != order[v]) continue;
+      std::vector<size_t> members;
+      size_t w;
+      do {
+        w = stack.back();
+        stack.pop_back();
+        onStack[w] = false;
+        component[w] = components;
+        members.push_back(w);
+      } while (w != v);
+      int depth = 1;
+      bool cyclic = members.size() > 1;
+      for (size_t m : members)
+        for (size_t next : g.edges[m]) {
+          if (component[next] == components) cyclic = true;
+          else depth = std::max(depth, b.depth[next] + 1);
+        }
+      for (size_t m : members) {
+        b.cyclic[m] = cyclic;
+        b.depth[m] = depth;
+      }
+      ++components;
     }
   }
-  return *cyclic_;
+  for (size_t v = 0; v < n; ++v)
+    if (b.depth[v] > SymbolLimits::kMaxClassNesting)
+      for (size_t w : g.edges[v]) b.deepParent[w] = true;
+  return b;
+}
+
+const std::map<std::string, std::string, std::less<>>& SymbolLibrary::unbuildableClasses() const {
+  if (unbuildable_) return *unbuildable_;
+  unbuildable_.emplace();
+  const ClassGraph graph = classGraph();
+  const Buildability b = buildability(graph);
+  for (size_t i = 0; i < graph.names.size(); ++i) {
+    const std::string name(graph.names[i]);
+    if (b.cyclic[i]) (*unbuildable_)[name] = "contains itself through its children";
+    else if (b.depth[i] > SymbolLimits::kMaxClassNesting)
+      (*unbuildable_)[name] = "nests clip classes more than " + std::to_string(SymbolLimits::kMaxClassNesting) + " deep";
+  }
+  return *unbuildable_;
 }
 
 namespace {
@@ -230,7 +330,7 @@ void SymbolLibrary::add(std::shared_ptr<Timeline> timeline) {
   timeline->library = this;
   std::string name = timeline->className;
   timelines_[name] = std::move(timeline);
-  cyclic_.reset();
+  unbuildable_.reset();
 }
 
 void SymbolLibrary::registerClass(std::string className, Factory factory) {
@@ -240,8 +340,8 @@ void SymbolLibrary::registerClass(std::string className, Factory factory) {
 ClipPtr SymbolLibrary::instantiate(std::string_view className) const {
   auto t = timeline(className);
   if (!t) throw std::runtime_error("symbol library has no clip class '" + std::string(className) + "'");
-  if (cyclicClasses().count(className))
-    throw std::runtime_error("clip class '" + std::string(className) + "' contains itself through its children");
+  if (auto it = unbuildableClasses().find(className); it != unbuildableClasses().end())
+    throw std::runtime_error("clip class '" + std::string(className) + "' " + it->second);
   auto f = factories_.find(className);
   return f != factories_.end() ? f->second(t) : std::make_shared<Clip>(t);
 }

@@ -51,7 +51,8 @@ class SymbolLibrary {
   std::vector<std::string> loadDirectory(const std::string& dir);
   // Loads one document (tests and tools); `origin` names it in messages.
   std::vector<std::string> loadJson(std::string_view json, const std::string& origin);
-  // Cross-checks after all files are loaded: unknown child classes, cycles. Files may refer to
+  // Cross-checks after all files are loaded: unknown child classes, cycles, classes nested
+  // deeper than SymbolLimits::kMaxClassNesting. Files may refer to
   // each other in any order, so loadJson() leaves these to this call (loadDirectory() makes it).
   std::vector<std::string> validate() const;
   std::vector<std::string> check(const std::vector<SymbolExpectation>& expectations) const;
@@ -72,7 +73,7 @@ class SymbolLibrary {
   }
 
   // A new, initialized instance (frame 1 built and entered). Throws std::runtime_error naming
-  // the class when it is unknown or contains itself through its children.
+  // the class when it is unknown, contains itself through its children or nests too deep.
   ClipPtr create(std::string_view className) const;
   // Like create() but not yet initialized, for parents that place the child first.
   ClipPtr instantiate(std::string_view className) const;
@@ -81,14 +82,28 @@ class SymbolLibrary {
   CueHost* cueHost() const { return cueHost_; }
 
  private:
-  const std::set<std::string, std::less<>>& cyclicClasses() const;
+  // Classes by index (in name order) and the distinct classes of each one's clip children.
+  struct ClassGraph {
+    std::vector<std::string_view> names;
+    std::vector<std::vector<size_t>> edges;
+  };
+  struct Buildability {
+    std::vector<bool> cyclic;
+    std::vector<int> depth;  // classes on the longest chain of clips inside clips it starts
+    std::vector<bool> deepParent;  // contained by a class that nests too deep itself
+  };
+  ClassGraph classGraph() const;
+  Buildability buildability(const ClassGraph& graph) const;
+  // Classes that cannot be built, with the reason.
+  const std::map<std::string, std::string, std::less<>>& unbuildableClasses() const;
 
   std::map<std::string, std::shared_ptr<Timeline>, std::less<>> timelines_;
   std::map<std::string, std::string, std::less<>> origins_;  // class -> file it came from
   std::map<std::string, Factory, std::less<>> factories_;
   CueHost* cueHost_ = nullptr;
-  // Classes on a cycle of children; building one would recurse without end. Rebuilt after loads.
-  mutable std::optional<std::set<std::string, std::less<>>> cyclic_;
+  // Classes on a cycle of children (building one would recurse without end) or nested too deep.
+  // Rebuilt after loads.
+  mutable std::optional<std::map<std::string, std::string, std::less<>>> unbuildable_;
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -21,6 +22,7 @@ class DomBuilder {
   json root;
   std::set<std::pair<std::string, std::string>> duplicates;  // (object path, key)
   bool failed = false;
+  bool tooDeep = false;
   size_t errorPosition = 0;
   std::string errorText;
 
@@ -76,6 +78,11 @@ class DomBuilder {
     return true;
   }
   bool open(json v) {
+    // Each level keeps its path: a document of deep brackets would otherwise grow without end.
+    if (stack_.size() >= static_cast<size_t>(SymbolLimits::kMaxNesting)) {
+      failed = tooDeep = true;
+      return false;
+    }
     std::string path;
     json* at = insert(std::move(v), path);
     stack_.push_back({at, std::move(path)});
@@ -117,11 +124,13 @@ std::optional<int> asInt(const json& v) {
   return std::nullopt;
 }
 
+bool withinCoordinates(double v) { return std::isfinite(v) && std::fabs(v) <= SymbolLimits::kMaxCoordinate; }
+
 std::optional<std::vector<double>> asNumbers(const json& v, size_t n) {
   if (!v.is_array() || v.size() != n) return std::nullopt;
   std::vector<double> out;
   for (const auto& e : v) {
-    if (!e.is_number()) return std::nullopt;
+    if (!e.is_number() || !withinCoordinates(e.get<double>())) return std::nullopt;
     out.push_back(e.get<double>());
   }
   return out;
@@ -181,10 +190,13 @@ class Reader {
     int highest = 1;  // the highest frame mentioned, standing in for an unusable "frames"
 
     bool inRange(int f) {
+      if (f < 1 || f > (framesKnown ? t.totalFrames : SymbolLimits::kMaxFrames)) return false;
       highest = std::max(highest, f);
-      return f >= 1 && (!framesKnown || f <= t.totalFrames);
+      return true;
     }
-    std::string range() const { return framesKnown ? "1.." + std::to_string(t.totalFrames) : "1.."; }
+    std::string range() const {
+      return "1.." + std::to_string(framesKnown ? t.totalFrames : SymbolLimits::kMaxFrames);
+    }
   };
 
   void problem(const Ctx& c, const std::string& what) { problems_.push_back(c.where + ": " + what); }
@@ -213,14 +225,21 @@ class Reader {
     for (const auto& k : duplicatesAt(path)) problem(c, "property '" + k + "' given twice");
   }
 
-  bool readNumber(const json& obj, std::string_view key, const Ctx& c, double& out) {
+  bool readNumber(const json& obj, std::string_view key, const Ctx& c, double& out,
+                  double maxMagnitude = SymbolLimits::kMaxCoordinate) {
     auto it = obj.find(key);
     if (it == obj.end()) return false;
     if (!it->is_number()) {
       problem(c, "\"" + std::string(key) + "\" must be a number, not " + shown(*it));
       return false;
     }
-    out = it->get<double>();
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > maxMagnitude) {
+      const std::string bound = std::to_string(static_cast<long long>(maxMagnitude));
+      problem(c, "\"" + std::string(key) + "\" must be within -" + bound + ".." + bound + ", not " + shown(*it));
+      return false;
+    }
+    out = v;
     return true;
   }
 
@@ -326,6 +345,10 @@ class Reader {
     } else {
       if (!g.is_string()) {
         problem(c, "\"path\" must be SVG path data, not " + shown(g));
+        ok = false;
+      } else if (g.get_ref<const std::string&>().size() > SymbolLimits::kMaxPathBytes) {
+        problem(c, "\"path\" data is " + std::to_string(g.get_ref<const std::string&>().size()) +
+                       " bytes, more than " + std::to_string(SymbolLimits::kMaxPathBytes));
         ok = false;
       } else {
         try {
@@ -454,8 +477,9 @@ class Reader {
     auto frames = v.find("frames");
     if (frames == v.end()) {
       problem(s.c, "missing \"frames\"");
-    } else if (auto n = asInt(*frames); !n || *n < 1) {
-      problem(s.c, "\"frames\" must be a positive integer, not " + shown(*frames));
+    } else if (auto n = asInt(*frames); !n || *n < 1 || *n > SymbolLimits::kMaxFrames) {
+      problem(s.c, "\"frames\" must be a positive integer up to " + std::to_string(SymbolLimits::kMaxFrames) +
+                       ", not " + shown(*frames));
     } else {
       t->totalFrames = *n;
       s.framesKnown = true;
@@ -506,6 +530,11 @@ class Reader {
   void readChildren(const json& v, const std::string& path, Scope& s) {
     if (!v.is_array()) {
       problem(s.c, "\"children\" must be an array");
+      return;
+    }
+    if (v.size() > SymbolLimits::kMaxChildren) {
+      problem(s.c, "has " + std::to_string(v.size()) + " children, more than " +
+                       std::to_string(SymbolLimits::kMaxChildren));
       return;
     }
     for (size_t i = 0; i < v.size(); ++i) readChild(v[i], path + "/" + std::to_string(i), i, s);
@@ -673,7 +702,8 @@ class Reader {
     readNumber(v, "width", c, field.width);
     readNumber(v, "height", c, field.height);
     if (field.width < 0 || field.height < 0) problem(c, "\"width\" and \"height\" must not be negative");
-    if (readNumber(v, "size", c, field.format.size) && field.format.size <= 0) problem(c, "\"size\" must be positive");
+    if (readNumber(v, "size", c, field.format.size, SymbolLimits::kMaxTextSize) && field.format.size <= 0)
+      problem(c, "\"size\" must be positive");
     readBool(v, "bold", c, field.format.bold);
     if (auto col = v.find("color"); col != v.end()) {
       auto parsed = col->is_string() ? parseColor(col->get_ref<const std::string&>()) : std::nullopt;
@@ -693,7 +723,7 @@ class Reader {
     readString(v, "text", c, field.text);
     readBool(v, "wrap", c, field.wordWrap);
     readBool(v, "multiline", c, field.multiline);
-    readNumber(v, "leading", c, field.format.leading);
+    readNumber(v, "leading", c, field.format.leading, SymbolLimits::kMaxTextSize);
     return problems_.size() == before;
   }
 
@@ -825,8 +855,18 @@ std::optional<Color> parseColor(std::string_view text) {
 
 std::vector<std::shared_ptr<Timeline>> readSymbolDocument(std::string_view text, const std::string& origin,
                                                           std::vector<std::string>& problems) {
+  if (text.size() > SymbolLimits::kMaxFileBytes) {
+    problems.push_back(origin + ": is " + std::to_string(text.size()) + " bytes, more than " +
+                       std::to_string(SymbolLimits::kMaxFileBytes));
+    return {};
+  }
   DomBuilder dom;
   json::sax_parse(text.data(), text.data() + text.size(), &dom);
+  if (dom.tooDeep) {
+    problems.push_back(origin + ": nests brackets deeper than " + std::to_string(SymbolLimits::kMaxNesting) +
+                       " levels");
+    return {};
+  }
   if (dom.failed) {
     // The parser stops after the offending token; a string token is pointed at by its opening quote.
     size_t at = std::min(dom.errorPosition == 0 ? 0 : dom.errorPosition - 1, text.size());

@@ -22,11 +22,11 @@ const BrokenDocument kBroken[] = {
     {"class without a name", R"({"classes": [{"frames": 1}]})", {"t.json: classes[0]: missing \"class\" name"}},
     {"missing frames", R"({"classes": [{"class": "A"}]})", {"t.json: A: missing \"frames\""}},
     {"fractional frames", R"({"classes": [{"class": "A", "frames": 2.5}]})",
-     {"t.json: A: \"frames\" must be a positive integer, not 2.5"}},
+     {"t.json: A: \"frames\" must be a positive integer up to 10000, not 2.5"}},
     {"frames as text", R"({"classes": [{"class": "A", "frames": "3"}]})",
-     {"t.json: A: \"frames\" must be a positive integer, not \"3\""}},
+     {"t.json: A: \"frames\" must be a positive integer up to 10000, not \"3\""}},
     {"zero frames", R"({"classes": [{"class": "A", "frames": 0}]})",
-     {"t.json: A: \"frames\" must be a positive integer, not 0"}},
+     {"t.json: A: \"frames\" must be a positive integer up to 10000, not 0"}},
     {"misspelt frames", R"({"classes": [{"class": "A", "frmaes": 3}]})",
      {"t.json: A: unknown property 'frmaes' (did you mean 'frames'?)", "t.json: A: missing \"frames\""}},
     {"property twice", R"({"classes": [{"class": "A", "frames": 1, "frames": 2}]})",
@@ -180,7 +180,7 @@ TEST(SymbolLibraryErrors, UnusableFrameCountIsReportedOnce) {
   auto problems = lib.loadJson(R"({"classes": [{"class": "A", "frames": "six",
       "labels": {"end": 6}, "children": [{"name": "hat", "shape": {"rect": [0, 0, 1, 1]}}]}]})",
                                "t.json");
-  EXPECT_THAT(problems, ElementsAreArray({"t.json: A: \"frames\" must be a positive integer, not \"six\""}));
+  EXPECT_THAT(problems, ElementsAreArray({"t.json: A: \"frames\" must be a positive integer up to 10000, not \"six\""}));
   auto t = lib.timeline("A");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->totalFrames, 6);
