@@ -1,5 +1,8 @@
 #include "runtime/TextField.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "runtime/HtmlText.h"
 
 namespace rt {
@@ -105,19 +108,31 @@ void TextField::setHtmlText(std::string html) {
   changed();
 }
 
+namespace {
+
+// Sizes are turned into whole numbers when texts are fitted: keep them where that is defined.
+double sane(double v, double limit) { return std::isfinite(v) ? std::clamp(v, -limit, limit) : 0; }
+
+}  // namespace
+
 void TextField::setTextFormat(const TextFormat& f) {
-  if (f == format_) return;
-  format_ = f;
+  TextFormat kept = f;
+  kept.size = sane(f.size, TextFormat::kMaxSize);
+  kept.leading = sane(f.leading, TextFormat::kMaxSize);
+  if (kept == format_) return;
+  format_ = std::move(kept);
   changed();
 }
 
 void TextField::setWidth(double w) {
+  w = sane(w, kMaxBox);
   if (w == boxWidth_) return;
   boxWidth_ = w;
   changed();
 }
 
 void TextField::setHeight(double h) {
+  h = sane(h, kMaxBox);
   if (h == boxHeight_) return;
   boxHeight_ = h;
   changed();

@@ -33,6 +33,8 @@ class TextField : public DisplayObject {
   TextFormat getTextFormat() const { return format_; }
   void setTextFormat(const TextFormat& f);
 
+  // Box sides beyond this (or not finite) are held at it (or at 0).
+  static constexpr double kMaxBox = 1e6;
   // The box; unlike other objects, width and height of a text field do not scale it.
   double width() const override { return boxWidth_; }
   double height() const override { return boxHeight_; }

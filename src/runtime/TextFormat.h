@@ -9,6 +9,10 @@ namespace rt {
 enum class TextAlign { Left, Center, Right };
 
 struct TextFormat {
+  // Far beyond any text on a 1280 × 768 stage; fitting counts sizes in whole numbers (and may
+  // count below zero where nothing fits).
+  static constexpr double kMaxSize = 1000;
+
   std::string font = "Sans";
   double size = 12;
   bool bold = false;
