@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ struct CheckRun {
 };
 
 CheckRun langcheck(const std::string& args) {
-  std::string command = std::string(SUDSY_LANGCHECK) + " " + args + " 2>/dev/null";
+  std::string command = "timeout 20 " + std::string(SUDSY_LANGCHECK) + " " + args + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -76,6 +77,12 @@ std::string fullGameFile(const std::string& extraLines = "", const std::string& 
   return out + extraLines + "// end of document DO NOT REMOVE THAT LINE\r\n";
 }
 
+std::string repeated(std::string_view piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 class CheckerTable : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckerTable, PrintsTraceMessagesAndFailsOnlyOnRealProblems) {
@@ -106,12 +113,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBFIDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=new\r\nIDS_TR_INSTALL=get\r\n", 0, {}},
         CheckCase{"LibraryInferredFromTheName", "",
                   "IDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=new\r\n", 1, {E + "text absent for constant: IDS_TR_INSTALL"}},
+        // The game drops the last character of a line without CR: a bare LF loses a letter.
+        CheckCase{"BareLineFeedFails", "--library",
+                  "IDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=new\nIDS_TR_INSTALL=get\r\n", 1,
+                  {"sudsy-langcheck: line 2: ends in LF without CR: the game would drop the last character of the line"}},
+        CheckCase{"EveryBareLineFeedIsNamed", "--library", "IDS_TR_MORE_GAMES=more\nIDS_TR_NEW=new\nIDS_TR_INSTALL=get\n", 1,
+                  {"sudsy-langcheck: line 1: ends in LF without CR: the game would drop the last character of the line",
+                   "sudsy-langcheck: line 2: ends in LF without CR: the game would drop the last character of the line",
+                   "sudsy-langcheck: line 3: ends in LF without CR: the game would drop the last character of the line"}},
+        CheckCase{"NoLineEndAtTheEndFails", "--library", "IDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=new\r\nIDS_TR_INSTALL=get", 1,
+                  {"sudsy-langcheck: line 3: no line end after the last line (end the file with the closing comment "
+                   "line and CR LF)"}},
+        CheckCase{"TextAtTheLongestAFieldShowsPasses", "--library",
+                  "IDS_TR_MORE_GAMES=" + std::string(1000, 'm') + "\r\nIDS_TR_NEW=new\r\nIDS_TR_INSTALL=get\r\n", 0, {}},
+        CheckCase{"TextLongerThanAnyFieldFails", "--library",
+                  "IDS_TR_MORE_GAMES=" + std::string(1001, 'm') + "\r\nIDS_TR_NEW=new\r\nIDS_TR_INSTALL=get\r\n", 1,
+                  {"sudsy-langcheck: line 1: the text of IDS_TR_MORE_GAMES is longer than 1000 characters, more "
+                   "than any field can show"}},
+        CheckCase{"CharactersNotBytesAreCounted", "--library",
+                  "IDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=" + repeated("\xE4\xB8\xAD", 1000) + "\r\nIDS_TR_INSTALL=get\r\n",
+                  0, {}},
+        CheckCase{"AMegabyteTextFails", "--library",
+                  "IDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=new\r\nIDS_TR_INSTALL=" + std::string(1 << 20, 'g') + "\r\n", 1,
+                  {"sudsy-langcheck: line 3: the text of IDS_TR_INSTALL is longer than 1000 characters, more than "
+                   "any field can show"}},
         CheckCase{"GameFileCheckedAsLibrary", "--library", "IDS_TR_NEW=new\r\nIDS_TR_INSTALL=get\r\nIDS_TR_PLAY=play\r\n",
                   1, {E + "text absent for constant: IDS_TR_MORE_GAMES", E + "useless text: IDS_TR_PLAY"}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(LanguageFiles, CheckerRejectsUnreadableFilesAndBadUsage) {
   EXPECT_EQ(langcheck("--game /nonexistent/TranslateClass_XX.txt").status, 2);
+  TempDir dir;
+  // A FIFO blocked the checker for ever; `timeout` turns a hang into status 124.
+  const fs::path fifo = dir.path / "TranslateClass_FIFO.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(langcheck("--game " + fifo.string()).status, 2);
+  EXPECT_EQ(langcheck("--game " + dir.path.string()).status, 2);
+  writeFile(dir.path / "huge.txt", std::string(size_t{5} << 20, 'x'));
+  EXPECT_EQ(langcheck("--game " + (dir.path / "huge.txt").string()).status, 2);
   EXPECT_EQ(langcheck("").status, 2);
   EXPECT_EQ(langcheck("--frobnicate x").status, 2);
 }
