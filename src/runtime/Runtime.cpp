@@ -50,7 +50,7 @@ void Runtime::advance(Micros dt) {
 }
 
 void Runtime::advanceFrames(int frames) {
-  for (int i = 0; i < frames; ++i) advance(frameTime(frameCount_ + 1) - juggler_.now());
+  for (int i = 0; i < frames && !app_.exitRequested(); ++i) advance(frameTime(frameCount_ + 1) - juggler_.now());
 }
 
 void Runtime::post(std::function<void()> fn) {

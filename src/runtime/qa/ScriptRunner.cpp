@@ -41,7 +41,8 @@ double toDouble(const std::string& s, const char* what) {
   try {
     size_t used = 0;
     double v = std::stod(s, &used);
-    if (used == s.size()) return v;
+    // "nan" compares unequal to everything, so an expectation of it could never fail.
+    if (used == s.size() && std::isfinite(v)) return v;
   } catch (const std::exception&) {
   }
   throw std::runtime_error(std::string("bad ") + what + " '" + s + "'");
@@ -104,7 +105,25 @@ ScriptRunner::ScriptRunner(Runtime& runtime, Clip& root, ScriptHost* host, std::
 
 void ScriptRunner::addCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
+namespace {
+
+// An empty part would name the first child without a name, which no script means.
+void checkPath(std::string_view path) {
+  if (path.empty()) throw std::runtime_error("empty path");
+  size_t start = 0;
+  while (true) {
+    size_t dot = path.find('.', start);
+    if (dot == start || (dot == std::string_view::npos && start == path.size()))
+      throw std::runtime_error("path '" + std::string(path) + "' has an empty part");
+    if (dot == std::string_view::npos) return;
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
 DisplayObject* ScriptRunner::resolve(std::string_view path) const {
+  checkPath(path);
   const Clip* from = &root_;
   if (path == "stage") return &runtime_.stage();
   if (path.rfind("stage.", 0) == 0) {
@@ -119,6 +138,7 @@ DisplayObject* ScriptRunner::resolve(std::string_view path) const {
 }
 
 DisplayObject& ScriptRunner::require(std::string_view path) const {
+  checkPath(path);
   const Clip* from = &root_;
   std::string_view rel = path;
   if (rel.rfind("stage.", 0) == 0) {
@@ -157,11 +177,15 @@ void ScriptRunner::installCommands() {
     needArgs(a, 1, "wait MS");
     int ms = toInt(a[0], "milliseconds");
     if (ms < 0) throw std::runtime_error("wait needs a non-negative time");
+    if (ms > kMaxWaitMs) throw std::runtime_error("wait takes at most " + std::to_string(kMaxWaitMs) + " ms a line");
     rt.advance(Micros(int64_t(ms) * 1000));
   });
   addCommand("frames", [&rt](const auto& a, auto) {
     needArgs(a, 1, "frames N");
-    rt.advanceFrames(toInt(a[0], "frame count"));
+    int n = toInt(a[0], "frame count");
+    if (n < 0) throw std::runtime_error("frames needs a non-negative count");
+    if (n > kMaxFrames) throw std::runtime_error("frames takes at most " + std::to_string(kMaxFrames) + " a line");
+    rt.advanceFrames(n);
   });
   addCommand("click", [this](const auto& a, auto) {
     needArgs(a, 1, "click PATH");
@@ -290,6 +314,10 @@ void ScriptRunner::installCommands() {
       throw std::runtime_error("expected " + a[1] + " of '" + a[0] + "' " + a[2] + " (within " + formatNumber(tolerance) +
                                "), it is " + formatNumber(got));
   });
+  addCommand(std::string(kExpectQuit), [&rt](const auto& a, auto) {
+    needArgs(a, 0, "expect-quit");
+    if (!rt.app().exitRequested()) throw std::runtime_error("expected the game to have quit, it is still running");
+  });
   addCommand("print", [this](const auto& a, auto) {
     needArgs(a, 1, "print PATH");
     out_ << describe(a[0]) << std::endl;
@@ -315,11 +343,14 @@ std::optional<ScriptRunner::Failure> ScriptRunner::run(std::string_view script, 
     std::string_view line = script.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     ++number;
     try {
+      // Once the game has quit nothing can run; a line left would pass unchecked.
+      if (runtime_.app().exitRequested() && !trim(line).empty() && trim(line).front() != '#' &&
+          trim(line) != kExpectQuit)
+        throw std::runtime_error("the game has quit before this line");
       runLine(line);
     } catch (const std::exception& e) {
       return Failure{number, name + ":" + std::to_string(number) + ": " + std::string(trim(line)) + ": " + e.what()};
     }
-    if (runtime_.app().exitRequested()) return std::nullopt;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }

@@ -33,11 +33,18 @@ class ScriptRunner {
 
   ScriptRunner(Runtime& runtime, Clip& root, ScriptHost* host, std::ostream& out);
 
+  // One line may advance the game at most this far (an hour of game time).
+  static constexpr int kMaxWaitMs = 3600000;
+  static constexpr int kMaxFrames = 108000;
+  // The one command that may follow the game's quitting.
+  static constexpr std::string_view kExpectQuit = "expect-quit";
+
   // Returns the first failure, or nothing when every line ran.
   std::optional<Failure> run(std::string_view script, const std::string& name = "script");
   void addCommand(std::string name, Command command);
 
-  // Resolves a path; null when some part of it is missing.
+  // Resolves a path; null when some part of it is missing. Both throw std::runtime_error for a
+  // path with an empty part ("a..b", "a.", ".").
   DisplayObject* resolve(std::string_view path) const;
   DisplayObject& require(std::string_view path) const;
   // Centre of the object's bounds on the stage.

@@ -191,6 +191,20 @@ TEST_P(Screenshot, MatchesTheSceneAtProbePoints) {
   std::filesystem::remove(path);
 }
 
+// A full disk used to leave an empty file behind a run that reported success.
+TEST_P(Screenshot, AFileThatCannotBeWrittenIsAnError) {
+  buildScene(stage());
+  const struct {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"/dev/full", "cannot write /dev/full: No space left on device"},
+      {"/nonexistent-folder/shot.png", "cannot write /nonexistent-folder/shot.png: No such file or directory"},
+      {"/tmp", "cannot write /tmp: Is a directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host->screenshot(c.path), c.error);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, testing::Values("opengl", "software"));
 
 }  // namespace

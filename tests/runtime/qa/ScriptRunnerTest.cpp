@@ -97,6 +97,20 @@ TEST_F(ScriptRunnerTest, FailuresNameTheLine) {
       {"expect-property playscreen.playBut x 210 0.5", 1, "it is 200"},
       {"expect-property playscreen.playBut width 1", 1, "unknown property 'width'"},
       {"expect-property playscreen.playBut x", 1, "usage: expect-property"},
+      // Lines that used to pass without checking anything.
+      {"expect-volume nan", 1, "bad volume 'nan'"},
+      {"expect-volume inf", 1, "bad volume 'inf'"},
+      {"press nan 5", 1, "bad x 'nan'"},
+      {"frames -5", 1, "frames needs a non-negative count"},
+      {"wait 3600001", 1, "wait takes at most 3600000 ms"},
+      {"frames 108001", 1, "frames takes at most 108000"},
+      {"click playscreen.", 1, "path 'playscreen.' has an empty part"},
+      {"print .", 1, "path '.' has an empty part"},
+      {"print playscreen..playBut", 1, "has an empty part"},
+      {"expect-visible playscreen. false", 1, "has an empty part"},
+      {"expect-visible stage. false", 1, "has an empty part"},
+      {"drag .playscreen playscreen", 1, "has an empty part"},
+      {"expect-quit", 1, "expected the game to have quit, it is still running"},
   };
   for (const auto& c : cases) {
     auto failure = run(c.script);
@@ -186,8 +200,15 @@ TEST_F(ScriptRunnerTest, KeysAndFocusReachTheApplication) {
   EXPECT_FALSE(runtime.app().exitRequested());
 }
 
-TEST_F(ScriptRunnerTest, ExitEndsTheScriptWithoutFailure) {
-  EXPECT_FALSE(run("key back\nexpect-label never"));
+// Lines after the game quit used to be skipped, and the run passed.
+TEST_F(ScriptRunnerTest, ALineAfterTheGameQuitFailsNamingIt) {
+  auto failure = run("wait 5\nkey back\n# fine\n\nexpect-quit\nexpect-label never");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->message, "t.qa:6: expect-label never: the game has quit before this line");
+}
+
+TEST_F(ScriptRunnerTest, AScriptMayEndWithTheGameQuittingAndSayThatItDid) {
+  EXPECT_FALSE(run("key back\n# the game has quit\nexpect-quit\n\nexpect-quit\n"));
   EXPECT_TRUE(runtime.app().exitRequested());
 }
 
