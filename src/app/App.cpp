@@ -3,6 +3,7 @@
 #include "app/LibraryCheck.h"
 #include "app/autoplay/Autoplay.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -144,9 +145,26 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions
   return game::start(runtime, std::move(options));
 }
 
-}  // namespace
+// While it lives, SIGTERM and SIGINT post the application's exit to the main thread.
+class ExitOnSignal {
+ public:
+  ExitOnSignal(TerminationWatch& watch, rt::Runtime& runtime) : watch_(watch) {
+    watch_.onSignal([&runtime](int signal) {
+      runtime.post([&runtime, signal] {
+        rt::trace(std::string("signal: ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + ", ending the game");
+        runtime.app().exit();
+      });
+    });
+  }
+  ~ExitOnSignal() { watch_.onSignal(nullptr); }
+  ExitOnSignal(const ExitOnSignal&) = delete;
+  ExitOnSignal& operator=(const ExitOnSignal&) = delete;
 
-int run(const AppOptions& o, const std::string& programPath) {
+ private:
+  TerminationWatch& watch_;
+};
+
+int runGame(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
   if (o.headless && o.script.empty() && !o.autoplay) {
     std::cerr << "sudsy: --headless needs --script FILE or --autoplay\n";
     return 2;
@@ -173,6 +191,7 @@ int run(const AppOptions& o, const std::string& programPath) {
   rt::Runtime runtime({}, std::move(setup.services));
   setup.http->attach(runtime);
   backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());
+  ExitOnSignal exitOnSignal(termination, runtime);
 
   if (auto problems = loadAndCheckLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
     std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
@@ -214,6 +233,13 @@ int run(const AppOptions& o, const std::string& programPath) {
   crosspromo::LumiVex::release();
   rt::TextField::setMetrics(nullptr);
   return status;
+}
+
+}  // namespace
+
+int run(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
+  int status = runGame(o, programPath, termination);
+  return termination.signal() ? 128 + termination.signal() : status;
 }
 
 }  // namespace app

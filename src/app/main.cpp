@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
   }
   if (o.trace == "-") rt::setTraceSink(rt::stdoutTraceSink());
   else if (!o.trace.empty()) rt::setTraceSink(rt::fileTraceSink(o.trace));
-  return app::run(o, argc > 0 ? argv[0] : "sudsy");
+  app::TerminationWatch termination;
+  return app::run(o, argc > 0 ? argv[0] : "sudsy", termination);
 }

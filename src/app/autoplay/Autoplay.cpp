@@ -475,8 +475,8 @@ void Autoplay::planStroke(const Scene& scene) {
 int runHeadless(rt::Runtime& runtime, rt::Clip& root, Options options) {
   Autoplay bot(runtime, root, options);
   bot.attach();
-  while (!bot.finished()) runtime.advanceFrames(1);
-  return bot.status();
+  while (!bot.finished() && !runtime.app().exitRequested()) runtime.advanceFrames(1);
+  return bot.end();
 }
 
 }  // namespace autoplay
