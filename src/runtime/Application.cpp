@@ -10,13 +10,13 @@ void Application::keyDown(Key key) {
 
 void Application::activate() {
   active_ = true;
-  Event e(std::string(Event::ACTIVATE));
+  Event e{std::string(Event::ACTIVATE)};
   dispatchEvent(e);
 }
 
 void Application::deactivate() {
   active_ = false;
-  Event e(std::string(Event::DEACTIVATE));
+  Event e{std::string(Event::DEACTIVATE)};
   dispatchEvent(e);
 }
 
@@ -28,7 +28,7 @@ void Application::networkChange() {
 void Application::exit() {
   if (exitRequested_) return;
   exitRequested_ = true;
-  Event e(std::string(Event::EXITING));
+  Event e{std::string(Event::EXITING)};
   dispatchEvent(e);
 }
 

@@ -60,8 +60,9 @@ void EventDispatcher::notifyListeners(Event& event) {
     if (l.type == event.type()) snapshot.emplace_back(l.id, l.handler);
   if (snapshot.empty()) return;
   event.currentTarget_ = this;
-  for (auto& [id, handler] : snapshot) {
-    guarded(id + " (" + event.type() + ")", [&] { (*handler)(event); });
+  for (auto& entry : snapshot) {
+    Handler& handler = *entry.second;  // not a structured binding: some compilers cannot capture those
+    guarded(entry.first + " (" + event.type() + ")", [&] { handler(event); });
     if (event.immediatePropagationStopped()) break;
   }
 }

@@ -24,7 +24,7 @@ Micros Runtime::frameDuration() const { return frameTime(frameCount_ + 1) - fram
 void Runtime::frame() {
   ++frameCount_;
   stage_->advancePlayheads();
-  Event e(std::string(Event::ENTER_FRAME));
+  Event e{std::string(Event::ENTER_FRAME)};
   frames_.dispatchEvent(e);
   juggler_.advanceFrame(Seconds(1.0 / config_.frameRate));
 }

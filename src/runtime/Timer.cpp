@@ -37,14 +37,14 @@ void Timer::tick() {
   ++count_;
   TaskId task = task_;
   std::shared_ptr<bool> alive = alive_;
-  TimerEvent e(std::string(TimerEvent::TIMER));
+  TimerEvent e{std::string(TimerEvent::TIMER)};
   dispatchEvent(e);
   if (!*alive) return;
   // Checked after the tick's listeners: they may raise the count (even on the last tick), or
   // stop or restart the timer, which then does not complete.
   if (task_ != task || repeatCount_ <= 0 || count_ < repeatCount_) return;
   stop();
-  TimerEvent done(std::string(TimerEvent::TIMER_COMPLETE));
+  TimerEvent done{std::string(TimerEvent::TIMER_COMPLETE)};
   dispatchEvent(done);
 }
 

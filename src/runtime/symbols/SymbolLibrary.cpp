@@ -300,8 +300,9 @@ std::vector<std::string> SymbolLibrary::check(const std::vector<SymbolExpectatio
     }
     for (const auto& [frame, want] : e.cues) {
       auto it = t->cues.find(frame);
-      bool found = it != t->cues.end() &&
-                   std::any_of(it->second.begin(), it->second.end(), [&](const Cue& c) { return cueMatches(c, want); });
+      const std::string& wanted = want;  // lambdas may not capture structured bindings everywhere
+      bool found = it != t->cues.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                      [&](const Cue& c) { return cueMatches(c, wanted); });
       if (!found) problems.push_back(cls + ": frame " + std::to_string(frame) + " has no cue '" + want + "'");
     }
   }
