@@ -1,5 +1,8 @@
 #include "backend/text/HtmlMarkup.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -218,7 +221,10 @@ class Converter {
     if (block && style.align && !out_.align) out_.align = style.align;
 
     double size = style.size ? style.size->resolve(sizes_.back()) : sizes_.back();
-    if (size <= 0) size = sizes_.back();
+    if (!(size > 0) || !std::isfinite(size)) size = sizes_.back();
+    // Steps and factors add up over nested tags; pango takes the size as a positive int of
+    // 1/1024ths.
+    size = std::clamp(size, 1.0, rt::TextFormat::kMaxSize);
     std::string span = "<span";
     if (style.size) span += " size=\"" + std::to_string(std::lround(size * 1024)) + "\"";
     if (style.color) {
@@ -259,7 +265,14 @@ class Converter {
 
 }  // namespace
 
-std::string escapeMarkup(std::string_view text) {
+std::string escapeMarkup(std::string_view raw) {
+  // Markup with a malformed UTF-8 sequence is refused whole, so such bytes become U+FFFD (NUL,
+  // dropped below with the other control characters, goes first: the result ends at one).
+  std::string withoutNul(raw);
+  std::erase(withoutNul, '\0');
+  gchar* valid = g_utf8_make_valid(withoutNul.data(), static_cast<gssize>(withoutNul.size()));
+  const std::string text = valid;
+  g_free(valid);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
