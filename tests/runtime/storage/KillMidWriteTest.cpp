@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "TempDir.h"
+#include "runtime/Trace.h"
+#include "runtime/storage/Storage.h"
+
+namespace {
+
+using storage_test::listing;
+
+// The value of write number `n`: its length varies, so a torn write cannot pass for another.
+std::string valueOf(int n) { return "value-" + std::to_string(n) + "-" + std::string(static_cast<size_t>(n % 97) * 41, 'x'); }
+
+std::optional<int> numberOf(const std::string& value) {
+  if (value.rfind("value-", 0) != 0) return std::nullopt;
+  size_t dash = value.find('-', 6);
+  if (dash == std::string::npos) return std::nullopt;
+  int n = std::stoi(value.substr(6, dash - 6));
+  return value == valueOf(n) ? std::optional<int>(n) : std::nullopt;
+}
+
+// Writes both kinds of stored data in turn, for ever, telling the parent after each pair.
+[[noreturn]] void writeForever(const std::filesystem::path& dir, int first, int report) {
+  rt::setTraceSink([](std::string_view) {});
+  rt::LocalRecords records(dir / "records");
+  rt::FileStorage files(dir / "app", dir / "docs", dir / "home");
+  for (int n = first;; ++n) {
+    rt::LocalRecord& record = records.get("localization");
+    record.set("loc", valueOf(n));
+    if (!record.flush()) std::_Exit(2);
+    rt::RecordWriter out;
+    out.writeUTF(valueOf(n));
+    out.writeUTF("end");
+    if (!files.writeBytes(rt::StoragePlace::Documents, "shared/list.bin", out.bytes())) std::_Exit(2);
+    const char byte = 1;
+    if (::write(report, &byte, 1) != 1) std::_Exit(2);
+  }
+}
+
+// What a reader finds: the number of the record and of the shared file, or nullopt if broken.
+struct Found {
+  std::optional<int> record, shared;
+};
+
+Found readBack(const std::filesystem::path& dir) {
+  Found found;
+  rt::LocalRecords records(dir / "records");
+  if (auto loc = records.get("localization").getString("loc")) found.record = numberOf(*loc);
+  rt::FileStorage files(dir / "app", dir / "docs", dir / "home");
+  if (auto bytes = files.readBytes(rt::StoragePlace::Documents, "shared/list.bin")) {
+    rt::RecordReader in(*bytes);
+    auto value = in.readUTF();
+    auto end = in.readUTF();
+    if (value && end == "end" && in.remaining() == 0) found.shared = numberOf(*value);
+  }
+  return found;
+}
+
+// A process killed at any point of a write (while the temporary file fills, is synced, renamed
+// or the folder synced) leaves the old or the new value, never a broken one.
+TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
+  storage_test::TempDir tmp;
+  rt::TraceCapture quiet;
+  std::mt19937 random(20261225);
+  int written = 0;  // pairs the children reported complete, over all kills
+  int leftovers = 0;
+  constexpr int kKills = 1000;
+  for (int kill = 0; kill < kKills; ++kill) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      writeForever(tmp.path(), written, report[1]);
+    }
+    ::close(report[1]);
+    // The first kill of each child comes after it finished one pair, then anywhere in the next.
+    char byte;
+    ASSERT_EQ(::read(report[0], &byte, 1), 1) << "the writer died on its own";
+    const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, 1500)(random)) * 1000};
+    ::nanosleep(&pause, nullptr);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed: status " << status;
+    int reported = 1;
+    while (::read(report[0], &byte, 1) == 1) ++reported;
+    ::close(report[0]);
+    const int lastDone = written + reported - 1;
+    written += reported;
+
+    for (const auto& name : listing(tmp / "records")) leftovers += storage_test::isTemporary(name);
+    const Found found = readBack(tmp.path());
+    ASSERT_TRUE(found.record) << "kill " << kill << ": the record is broken";
+    ASSERT_TRUE(found.shared) << "kill " << kill << ": the shared file is broken";
+    // Done, or the one under way when the kill came (renamed, not yet reported).
+    EXPECT_TRUE(*found.record == lastDone || *found.record == lastDone + 1) << kill << ": " << *found.record;
+    EXPECT_TRUE(*found.shared == lastDone || *found.shared == lastDone + 1) << kill << ": " << *found.shared;
+    written = std::max(*found.record, *found.shared) + 1;
+  }
+  // Every start cleans up what an interrupted write left.
+  rt::LocalRecords cleaned(tmp / "records");
+  for (const auto& name : listing(tmp / "records")) EXPECT_FALSE(storage_test::isTemporary(name)) << name;
+  std::cout << "kills: " << kKills << ", pairs written: " << written << ", kills that left a temporary file: "
+            << leftovers << "\n";
+}
+
+}  // namespace
