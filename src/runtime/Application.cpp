@@ -21,7 +21,7 @@ void Application::deactivate() {
 }
 
 void Application::networkChange() {
-  Event e(std::string(Event::NETWORK_CHANGE));
+  Event e{std::string(Event::NETWORK_CHANGE)};
   dispatchEvent(e);
 }
 
