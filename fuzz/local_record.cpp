@@ -1,8 +1,5 @@
 // A stored record as the game finds it at start-up, then changed and written back (the writer
 // is where a record nested too deep used to overflow the stack).
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 
 #include "FuzzSupport.h"
@@ -11,12 +8,7 @@
 namespace {
 
 const std::filesystem::path& folder() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    auto d = base / ("sudsy-fuzz-record-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
+  static const std::filesystem::path dir = fuzz::scratchFolder() / "records";
   return dir;
 }
 
@@ -24,6 +16,7 @@ const std::filesystem::path& folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::quietTrace();
+  std::filesystem::create_directories(folder());
   const auto file = folder() / rt::LocalRecords::fileNameFor("localization");
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
