@@ -12,6 +12,7 @@
 #include "backend/audio/MixerSoundOutput.h"
 #include "backend/extension/DesktopDeviceId.h"
 #include "backend/net/NetlinkMonitor.h"
+#include "backend/images/SdlImageCodec.h"
 #include "backend/net/CurlHttpClient.h"
 #include "backend/net/SystemUrlOpener.h"
 #include "backend/text/PangoTextMetrics.h"
@@ -68,6 +69,7 @@ std::string appDescriptor(const std::string& programPath) {
 struct Setup {
   rt::RuntimeServices services;
   backend::CurlHttpClient* http = nullptr;
+  backend::SdlImageCodec* images = nullptr;
 };
 
 Setup makeServices(const AppOptions& o, const fs::path& assets, const std::string& programPath) {
@@ -86,6 +88,9 @@ Setup makeServices(const AppOptions& o, const fs::path& assets, const std::strin
   s.services.records = std::make_unique<rt::LocalRecords>(fs::path(o.dataDir) / "records");
   s.services.files = std::make_unique<rt::FileStorage>(o.dataDir, o.documentsDir, o.homeDir);
   s.services.embedded = std::make_unique<rt::EmbeddedData>(assets);
+  auto images = std::make_unique<backend::SdlImageCodec>();
+  s.images = images.get();
+  s.services.images = std::move(images);
   s.services.device.language = o.lang;
   s.services.device.manufacturer = manufacturerFor(o.platform);
   s.services.device.appDescriptor = appDescriptor(programPath);
@@ -192,6 +197,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   setup.http->attach(runtime);
   backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());
   ExitOnSignal exitOnSignal(termination, runtime);
+  setup.images->attach(runtime);
 
   if (auto problems = loadAndCheckLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
     std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";

@@ -5,10 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/Bitmap.h"
+
 namespace crosspromo {
 
 // One game of the more-games list, as the service sends it and the panel keeps it.
 struct GameInfo {
+  rt::BitmapDataPtr icon_bmp;  // the decoded icon, once there
   bool icon_loaded = false;
   int icon_load_try = 0;
   int icon_load_timer = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "runtime/Bitmap.h"
 #include "runtime/Shape.h"
 #include "runtime/Stage.h"
 #include "runtime/TextField.h"
@@ -399,8 +400,9 @@ DisplayObject* Clip::pointerTarget(Point local) {
     Point p = c.transformMatrix().inverted().apply(local);
     DisplayObject* hit = c.pointerTarget(p);
     if (!hit) continue;
-    // Shapes are not interactive: the clip holding them takes the event, or none when disabled.
-    if (dynamic_cast<Shape*>(hit)) {
+    // Shapes and bitmaps are not interactive: the clip holding them takes the event, or none
+    // when disabled.
+    if (dynamic_cast<Shape*>(hit) || dynamic_cast<Bitmap*>(hit)) {
       if (mouseEnabled()) return this;
       continue;
     }

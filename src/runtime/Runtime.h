@@ -15,6 +15,7 @@
 #include "runtime/SoundOutput.h"
 #include "runtime/Stage.h"
 #include "runtime/Time.h"
+#include "runtime/images/ImageCodec.h"
 #include "runtime/net/Http.h"
 #include "runtime/storage/Storage.h"
 #include "runtime/symbols/SymbolLibrary.h"
@@ -35,6 +36,7 @@ struct RuntimeServices {
   std::unique_ptr<LocalRecords> records;
   std::unique_ptr<FileStorage> files;
   std::unique_ptr<EmbeddedData> embedded;
+  std::unique_ptr<ImageCodec> images;
   DeviceInfo device;
 };
 
@@ -61,6 +63,8 @@ class Runtime {
   EmbeddedData& embedded() { return need(services_.embedded, "embedded"); }
   // The native extensions of this platform; the host provides them after construction.
   Extensions& extensions() { return extensions_; }
+  ImageCodec& images() { return need(services_.images, "images"); }
+  bool hasImages() const { return services_.images != nullptr; }
   const DeviceInfo& device() const { return services_.device; }
   // The host fills in what it learns about the screen once its window exists.
   DeviceInfo& device() { return services_.device; }

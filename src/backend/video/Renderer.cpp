@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backend/video/StageMapping.h"
+#include "runtime/Bitmap.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
 
@@ -194,6 +195,9 @@ void Renderer::collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, d
   } else if (auto* shape = dynamic_cast<rt::Shape*>(&obj)) {
     if (!shape->art() || shape->art()->bounds().isEmpty() || offOutput(m, shape->art()->bounds())) return;
     addBlit(obj, cache_->art(*shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
+  } else if (auto* bitmap = dynamic_cast<rt::Bitmap*>(&obj)) {
+    if (!bitmap->bitmapData() || bitmap->contentBounds().isEmpty() || offOutput(m, bitmap->contentBounds())) return;
+    addBlit(obj, cache_->bitmap(*bitmap), m, alpha, items);
   } else if (auto* text = dynamic_cast<rt::TextField*>(&obj)) {
     if (text->layoutSource().empty() || offOutput(m, text->contentBounds())) return;
     addBlit(obj, cache_->text(*text, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);

@@ -72,9 +72,11 @@ void TextureCache::release(CachedTexture& t) {
 void TextureCache::clear() {
   for (auto& [key, t] : art_) release(t);
   for (auto& [key, e] : text_) release(e.texture);
+  for (auto& [key, t] : bitmaps_) release(t);
   art_.clear();
   text_.clear();
-  stats_.artTextures = stats_.textTextures = 0;
+  bitmaps_.clear();
+  stats_.artTextures = stats_.textTextures = stats_.bitmapTextures = 0;
 }
 
 CachedTexture TextureCache::upload(Raster& raster, const std::string& what) {
@@ -95,9 +97,16 @@ CachedTexture TextureCache::upload(Raster& raster, const std::string& what) {
   if (!premultiplied_)
     for (int y = 0; y < raster.height; ++y)
       unpremultiply(reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + y * stride), raster.width);
+  CachedTexture t = uploadPixels(pixels, raster.width, raster.height, stride, what, true);
+  t.local = raster.local;
+  return t;
+}
+
+CachedTexture TextureCache::uploadPixels(const uint32_t* pixels, int width, int height, int stride,
+                                         const std::string& what, bool smooth) {
+  CachedTexture out;
   // cairo's ARGB32 is a native-endian 32-bit word, which is what SDL calls ARGB8888.
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, raster.width,
-                                     raster.height);
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (t && SDL_UpdateTexture(t, nullptr, pixels, stride) != 0) {
     SDL_DestroyTexture(t);
     t = nullptr;
@@ -105,15 +114,43 @@ CachedTexture TextureCache::upload(Raster& raster, const std::string& what) {
   if (!t) {
     ++stats_.failures;
     if (traced_.insert(what).second)
-      rt::trace("render: cannot make a texture for \"" + what + "\" (" + std::to_string(raster.width) + "x" +
-                std::to_string(raster.height) + " px), it is not shown: " + SDL_GetError());
+      rt::trace("render: cannot make a texture for \"" + what + "\" (" + std::to_string(width) + "x" +
+                std::to_string(height) + " px), it is not shown: " + SDL_GetError());
     return out;
   }
   SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(blendMode_));
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   out.texture = t;
   out.serial = nextSerial_++;
   return out;
+}
+
+const CachedTexture& TextureCache::bitmap(const rt::Bitmap& bitmap) {
+  const rt::BitmapData& data = *bitmap.bitmapData();
+  uint64_t key = data.id() << 1 | (bitmap.smoothing() ? 1 : 0);
+  auto it = bitmaps_.find(key);
+  if (it == bitmaps_.end()) {
+    ++stats_.bitmapUploads;
+    CachedTexture t;
+    if (data.width() > maxTextureSize_ || data.height() > maxTextureSize_) {
+      ++stats_.failures;
+      if (traced_.insert(describeObject(bitmap)).second)
+        rt::trace("render: picture \"" + describeObject(bitmap) + "\" is larger than a texture, it is not shown");
+    } else if (premultiplied_) {
+      t = uploadPixels(data.pixels().data(), data.width(), data.height(), data.width() * 4, describeObject(bitmap),
+                       bitmap.smoothing());
+    } else {
+      std::vector<uint32_t> straight(data.pixels());
+      unpremultiply(straight.data(), straight.size());
+      t = uploadPixels(straight.data(), data.width(), data.height(), data.width() * 4, describeObject(bitmap),
+                       bitmap.smoothing());
+    }
+    t.local = {0, 0, double(data.width()), double(data.height())};
+    it = bitmaps_.emplace(key, t).first;
+    stats_.bitmapTextures = bitmaps_.size();
+  }
+  it->second.lastUsed = frame_;
+  return it->second;
 }
 
 const CachedTexture& TextureCache::art(const rt::Shape& shape, int bucket) {
@@ -168,6 +205,15 @@ void TextureCache::evict() {
       ++it;
     }
   }
+  for (auto it = bitmaps_.begin(); it != bitmaps_.end();) {
+    if (stale(it->second)) {
+      release(it->second);
+      it = bitmaps_.erase(it);
+      ++stats_.evictions;
+    } else {
+      ++it;
+    }
+  }
   for (auto it = text_.begin(); it != text_.end();) {
     if (it->second.owner.expired() || stale(it->second.texture)) {
       release(it->second.texture);
@@ -179,6 +225,7 @@ void TextureCache::evict() {
   }
   stats_.artTextures = art_.size();
   stats_.textTextures = text_.size();
+  stats_.bitmapTextures = bitmaps_.size();
 }
 
 }  // namespace backend

@@ -8,6 +8,7 @@
 
 #include "backend/video/ArtRasterizer.h"
 #include "backend/video/TextRasterizer.h"
+#include "runtime/Bitmap.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
 
@@ -35,6 +36,8 @@ class TextureCache {
     uint64_t failures = 0;
     size_t artTextures = 0;
     size_t textTextures = 0;
+    uint64_t bitmapUploads = 0;
+    size_t bitmapTextures = 0;
   };
 
   // Scale buckets are quarter steps of the doubling: bucket b draws at 2^(b/4).
@@ -53,6 +56,8 @@ class TextureCache {
 
   const CachedTexture& art(const rt::Shape& shape, int bucket);
   const CachedTexture& text(const rt::TextField& field, int bucket);
+  // Decoded pixels are uploaded once per picture (and smoothing), whatever the scale.
+  const CachedTexture& bitmap(const rt::Bitmap& bitmap);
   // Ends a composed frame; every so often releases what was not drawn for kEvictAfterFrames.
   void endFrame();
   void clear();
@@ -69,6 +74,8 @@ class TextureCache {
   };
 
   CachedTexture upload(Raster& raster, const std::string& what);
+  CachedTexture uploadPixels(const uint32_t* pixels, int width, int height, int stride, const std::string& what,
+                             bool smooth);
   void release(CachedTexture& t);
   void evict();
 
@@ -79,6 +86,7 @@ class TextureCache {
   TextRasterizer textRasterizer_;
   std::unordered_map<uint64_t, CachedTexture> art_;  // art id and bucket
   std::unordered_map<const rt::TextField*, TextEntry> text_;
+  std::unordered_map<uint64_t, CachedTexture> bitmaps_;  // bitmap data id and smoothing
   std::unordered_set<std::string> traced_;  // names already traced for a failed texture
   uint64_t frame_ = 1;
   uint64_t nextSerial_ = 1;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "runtime/images/ImageCodec.h"
+
+namespace rt {
+class Runtime;
+}
+
+namespace backend {
+
+// PNG and JPEG through SDL_image on one worker thread. The size of a picture is read from its
+// header before decoding, so a small file announcing a huge picture is refused unread. Results
+// are posted to the main thread (Runtime::post); a cancelled job's handler never runs.
+class SdlImageCodec : public rt::ImageCodec {
+ public:
+  using Poster = std::function<void(std::function<void()>)>;
+
+  SdlImageCodec();
+  // Stops the worker after the job in hand; no handler runs afterwards.
+  ~SdlImageCodec() override;
+  SdlImageCodec(const SdlImageCodec&) = delete;
+  SdlImageCodec& operator=(const SdlImageCodec&) = delete;
+
+  void attach(rt::Runtime& runtime);
+  void setPoster(Poster poster);
+
+  rt::ImageJobId decode(std::string bytes, rt::DecodeHandler done) override;
+  rt::ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, rt::DecodeHandler done) override;
+  rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) override;
+  void cancel(rt::ImageJobId id) override;
+  size_t pending() const override;
+
+ private:
+  struct Core;
+  std::shared_ptr<Core> core_;
+};
+
+// Decodes PNG or JPEG bytes on the calling thread (the worker's step; benchmarks and tests).
+rt::DecodedImage decodePicture(const std::string& bytes);
+// PNG bytes of the picture, or an empty string with `error` set.
+std::string encodePng(const rt::BitmapData& bitmap, std::string& error);
+// Width and height announced by a PNG or JPEG header; false when it is neither or cut short.
+bool pictureSize(const std::string& bytes, int& width, int& height);
+
+}  // namespace backend

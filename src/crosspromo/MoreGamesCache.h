@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "crosspromo/GameInfo.h"
+#include "runtime/storage/Storage.h"
+
+namespace crosspromo {
+
+// The more-games cache: the list of row keys per game key, and per game its "info.jsn" and
+// "ico.ibm", in the folder "lumivexmoreApps" of the shared documents directory when that is
+// writable, else of the application storage. The shared folder is written by other apps, so
+// every read has a size limit, keys must look like keys, and no symbolic link inside the folder
+// is followed.
+class MoreGamesCache {
+ public:
+  static constexpr std::string_view DIRECTORY = "lumivexmoreApps";
+  static constexpr size_t kMaxListBytes = 64 * 1024;
+  static constexpr size_t kMaxInfoBytes = 64 * 1024;
+  static constexpr size_t kMaxIconBytes = 1024 * 1024;
+  static constexpr size_t kMaxListKeys = 1000;
+
+  // Probes the shared place by writing the empty "support.tss" there.
+  MoreGamesCache(const rt::FileStorage& files, std::string gameKey);
+
+  bool externalWrite() const { return externalWrite_; }
+  rt::StoragePlace place() const { return place_; }
+
+  // The row keys of the list file; keys that are not game keys are skipped (traced). Empty for a
+  // missing, empty or unreadable file.
+  std::vector<std::string> readList() const;
+  bool writeList(const std::vector<std::string>& keys) const;
+  // The game's cached record, or nullopt (traced when the file exists but is refused).
+  std::optional<GameInfo> readInfo(const std::string& key) const;
+  bool writeInfo(const GameInfo& info) const;
+  // Where the game's icon lives, or nullopt when the key is not a game key or a folder on the
+  // way is a symbolic link or cannot be resolved.
+  std::optional<std::filesystem::path> iconFile(const std::string& key) const;
+
+ private:
+  // "lumivexmoreApps/<campaign>/<game>/<file>" checked as iconFile() checks it.
+  static std::string gameRelative(const std::string& key, std::string_view file);
+  std::optional<std::filesystem::path> gameFile(const std::string& key, std::string_view file) const;
+  std::optional<std::filesystem::path> checkedPath(const std::string& relative) const;
+  std::optional<std::string> readLimited(const std::filesystem::path& file, size_t maxBytes,
+                                         const std::string& what) const;
+
+  const rt::FileStorage& files_;
+  std::string listFile_;
+  bool externalWrite_ = false;
+  rt::StoragePlace place_ = rt::StoragePlace::Application;
+};
+
+}  // namespace crosspromo

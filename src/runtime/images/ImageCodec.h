@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runtime/Bitmap.h"
+
+namespace rt {
+
+struct DecodedImage {
+  BitmapDataPtr bitmap;  // null when decoding failed
+  std::string error;     // why, when it failed
+};
+
+using DecodeHandler = std::function<void(const DecodedImage&)>;
+using WriteHandler = std::function<void(const std::string& error)>;  // empty on success
+using ImageJobId = unsigned long long;
+
+// Picture decoding and PNG writing off the main thread. Handlers always run on the main thread,
+// after the call that started the job has returned, so a frame never waits on a decode, a disk
+// read or a write. Pictures larger than the limits below are refused, not decoded.
+class ImageCodec {
+ public:
+  static constexpr int kMaxSide = 4096;
+  static constexpr long long kMaxPixels = 4096LL * 4096;
+
+  virtual ~ImageCodec() = default;
+  // Decodes PNG or JPEG bytes.
+  virtual ImageJobId decode(std::string bytes, DecodeHandler done) = 0;
+  // Reads `file` and decodes it. A file above `maxBytes`, a symbolic link or anything but a
+  // regular file is refused without being read.
+  virtual ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, DecodeHandler done) = 0;
+  // Encodes as PNG and replaces `file` atomically, creating its folder.
+  virtual ImageJobId writePng(BitmapDataPtr bitmap, std::filesystem::path file, WriteHandler done) = 0;
+  // The handler of a cancelled job is never called.
+  virtual void cancel(ImageJobId id) = 0;
+  // Jobs started whose handler has not run yet (QA scripts wait for none to be left).
+  virtual size_t pending() const = 0;
+};
+
+// Reads a regular file of at most `maxBytes` without following a symbolic link at its last
+// component. Nullopt with `error` set otherwise. Safe on any thread.
+std::optional<std::string> readFileLimited(const std::filesystem::path& file, size_t maxBytes, std::string& error);
+
+}  // namespace rt

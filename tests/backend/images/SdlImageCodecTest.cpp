@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+
+#include "backend/images/SdlImageCodec.h"
+
+namespace backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+rt::BitmapDataPtr checker(int w, int h) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = ((x / 4 + y / 4) % 2) ? 0xFFFF0000u : 0x80004000u;  // red; half-alpha green, premultiplied
+  return std::make_shared<rt::BitmapData>(w, h, std::move(px));
+}
+
+struct Dir {
+  fs::path path = fs::temp_directory_path() / ("sudsy-codec-" + std::to_string(std::random_device{}()));
+  Dir() { fs::create_directories(path); }
+  ~Dir() { fs::remove_all(path); }
+};
+
+void write(const fs::path& f, const std::string& bytes) { std::ofstream(f, std::ios::binary) << bytes; }
+
+TEST(SdlImageCodec, PngRoundTripKeepsPixelsAndAlpha) {
+  std::string error;
+  auto original = checker(12, 8);
+  std::string png = encodePng(*original, error);
+  ASSERT_TRUE(error.empty()) << error;
+  int w = 0, h = 0;
+  ASSERT_TRUE(pictureSize(png, w, h));
+  EXPECT_EQ(w, 12);
+  EXPECT_EQ(h, 8);
+  rt::DecodedImage back = decodePicture(png);
+  ASSERT_TRUE(back.bitmap) << back.error;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(back.bitmap->pixel(x, y), original->pixel(x, y)) << x << "," << y;
+}
+
+TEST(SdlImageCodec, RefusesWhatIsNotASmallPngOrJpeg) {
+  std::string error;
+  std::string png = encodePng(*checker(4, 4), error);
+  // A header that announces 5000 x 5000 pixels is refused before anything is decoded.
+  std::string huge = png;
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = static_cast<char>(0x88);
+  huge[20] = 0, huge[21] = 0, huge[22] = 0x13, huge[23] = static_cast<char>(0x88);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"empty", "", "not a PNG or JPEG"},
+      {"text", "<html>404</html>", "not a PNG or JPEG"},
+      {"a GIF", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
+      {"huge announced size", huge, "beyond 4096"},
+      {"cut after the header", png.substr(0, 40), "does not decode"},
+      {"a JPEG marker with nothing after it", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "not a PNG or JPEG"},
+  };
+  for (const auto& c : cases) {
+    rt::DecodedImage r = decodePicture(c.bytes);
+    EXPECT_FALSE(r.bitmap) << c.what;
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.what << ": " << r.error;
+  }
+}
+
+TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
+  Dir dir;
+  // Deliveries are collected here and run on this thread, as the runtime would run them.
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::function<void()>> delivered;
+  SdlImageCodec codec;
+  codec.setPoster([&](std::function<void()> fn) {
+    std::lock_guard lock(mutex);
+    delivered.push_back(std::move(fn));
+    arrived.notify_all();
+  });
+  std::string error;
+  std::string png = encodePng(*checker(6, 6), error);
+  write(dir.path / "ok.png", png);
+  write(dir.path / "big.png", png + std::string(2000, '\0'));
+  fs::create_symlink(dir.path / "ok.png", dir.path / "link.png");
+
+  std::vector<std::string> results;
+  auto record = [&](const std::string& name) {
+    return [&results, name](const rt::DecodedImage& r) {
+      results.push_back(name + ":" + (r.bitmap ? std::to_string(r.bitmap->width()) : r.error));
+    };
+  };
+  codec.decode(png, record("bytes"));
+  codec.decodeFile(dir.path / "ok.png", 1 << 20, record("file"));
+  codec.decodeFile(dir.path / "big.png", png.size() + 100, record("big"));
+  codec.decodeFile(dir.path / "link.png", 1 << 20, record("link"));
+  codec.decodeFile(dir.path / "none.png", 1 << 20, record("none"));
+  rt::ImageJobId cancelled = codec.decode(png, record("cancelled"));
+  codec.cancel(cancelled);
+  std::string written = "unset";
+  codec.writePng(checker(3, 5), dir.path / "sub" / "out.png", [&](const std::string& e) { written = e; });
+  EXPECT_TRUE(results.empty()) << "nothing is handed back inside the call";
+
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return delivered.size() == 6; }));
+  }
+  EXPECT_EQ(codec.pending(), 6u) << "a job counts until its handler ran; a cancelled one not at all";
+  for (auto& fn : delivered) fn();
+  EXPECT_EQ(codec.pending(), 0u);
+  ASSERT_EQ(results.size(), 5u);
+  EXPECT_EQ(results[0], "bytes:6");
+  EXPECT_EQ(results[1], "file:6");
+  EXPECT_NE(results[2].find("larger than"), std::string::npos) << results[2];
+  EXPECT_EQ(results[3], "link:is a symbolic link");
+  EXPECT_EQ(results[4], "none:missing");
+  EXPECT_EQ(written, "");
+  std::ifstream in(dir.path / "sub" / "out.png", std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), {});
+  int w = 0, h = 0;
+  ASSERT_TRUE(pictureSize(out, w, h));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 5);
+}
+
+}  // namespace
+}  // namespace backend

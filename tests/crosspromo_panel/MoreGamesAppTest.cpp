@@ -1,0 +1,286 @@
+#include <gmock/gmock.h>
+
+#include "PanelFixture.h"
+#include "runtime/Bitmap.h"
+
+namespace paneltest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class MoreGamesAppTest : public PanelTest {
+ protected:
+  std::string listFile() const { return readFile(cacheDir() / (std::string("list_") + kKey + ".jsn")); }
+  fs::path gameDir(const std::string& key) const {
+    return cacheDir() / key.substr(0, key.find('_')) / key.substr(key.find('_') + 1);
+  }
+  nlohmann::json info(const std::string& key) const {
+    std::string bytes = readFile(gameDir(key) / "info.jsn");
+    return nlohmann::json::parse(bytes.substr(2));
+  }
+  const crosspromo::GameInfo& record(const std::string& key) { return *app->dicList().at(key); }
+  // Lets the disk reads end, the queue's first attempts start and their answers arrive.
+  void loadIcons() {
+    settle();
+    frames(120);
+    answerIcons();
+  }
+};
+
+TEST_F(MoreGamesAppTest, SecondStartShowsTheCachedListAndIconsAtOnceWithoutTheNetwork) {
+  makeApp();
+  EXPECT_TRUE(enabled.empty()) << "an empty cache leaves the enable flag alone";
+  app->newGamesListFromServer(list({game(1, 11), game(1, 12, "3", 1), game(2, 21)}));
+  loadIcons();
+  EXPECT_EQ(listFile(), utfRecord("1_11,1_12,2_21"));
+  EXPECT_EQ(info("1_12")["icon_loaded"], true);
+  EXPECT_EQ(info("1_12")["icon_last_update"], "3");
+  EXPECT_TRUE(info("1_12")["icon_bmp"].is_null());
+  EXPECT_EQ(readFile(gameDir("2_21") / "ico.ibm"), FakeImageCodec::picture(64, 64));
+
+  restart();
+  EXPECT_THAT(app->viewList(), ElementsAre("1_11", "1_12", "2_21"));
+  EXPECT_THAT(enabled, ElementsAre(true));
+  showPanel();
+  EXPECT_TRUE(app->showing());
+  EXPECT_EQ(app->view().rows()[1]->findText("txtTitle").text(), "Game 12");
+  EXPECT_TRUE(app->view().rows()[1]->findClip("featured").visible());
+  EXPECT_FALSE(app->view().rows()[0]->findClip("featured").visible());
+  settle();
+  for (const auto& key : app->viewList()) EXPECT_TRUE(record(key).icon_bmp) << key;
+  EXPECT_EQ(images->fileDecodes, 3);
+  frames(300);
+  EXPECT_TRUE(http->requests.empty()) << "nothing is downloaded again";
+  // The row shows the picture at the placeholder's size, the spinner gone.
+  rt::Clip& row = *app->view().rows()[0];
+  rt::Clip& ico = row.findClip("ico");
+  ASSERT_EQ(ico.numChildren(), 2u);
+  auto* picture = dynamic_cast<rt::Bitmap*>(&ico.getChildAt(1));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(picture->smoothing());
+  EXPECT_DOUBLE_EQ(picture->width(), ico.getChildAt(0).width());
+  EXPECT_DOUBLE_EQ(picture->height(), ico.getChildAt(0).height());
+  EXPECT_FALSE(ico.getChildAt(0).visible());
+  EXPECT_FALSE(row.findClip("loadingCircle").visible());
+}
+
+TEST_F(MoreGamesAppTest, AListFromTheServiceMergesWithAStaleCache) {
+  makeApp();
+  app->newGamesListFromServer(list({game(1, 1), game(1, 2, "5"), game(1, 3)}));
+  loadIcons();
+  restart();
+  settle();
+  http->requests.clear();
+
+  // 1_1 is gone, 1_2 has a newer icon, 1_4 is new, 1_3 changed only its title and store address.
+  nlohmann::json renamed = game(1, 3, "1", 0, "Renamed");
+  renamed["market_url"] = "https://store.test/moved";
+  app->newGamesListFromServer(list({game(1, 2, "6"), game(1, 4), renamed}));
+  EXPECT_THAT(app->viewList(), ElementsAre("1_1", "1_2", "1_3", "1_4")) << "shown rows keep their place";
+  EXPECT_EQ(listFile(), utfRecord("1_2,1_4,1_3"));
+  EXPECT_EQ(record("1_2").icon_last_update, "6");
+  EXPECT_EQ(record("1_3").title, "Game 3") << "a new title alone is not taken";
+  EXPECT_EQ(record("1_3").market_url, "https://store.test/app/3");
+  settle();
+  frames(50);
+  EXPECT_EQ(http->count(iconUrl(2)), 1) << "the newer stamp downloads the icon again";
+  EXPECT_EQ(http->count(iconUrl(4)), 1) << "a new game without an icon on disk downloads it";
+  EXPECT_EQ(http->count(iconUrl(3)), 0);
+  EXPECT_EQ(http->count(iconUrl(1)), 0);
+
+  answerIcons();  // a game's record is cached once its icon is
+  restart();
+  EXPECT_THAT(app->viewList(), ElementsAre("1_2", "1_4", "1_3")) << "the removed game is gone after a restart";
+}
+
+TEST_F(MoreGamesAppTest, ReorderingKnownGamesRewritesNothingAndChangesNothingOnScreen) {
+  makeApp();
+  app->newGamesListFromServer(list({game(1, 1), game(1, 2), game(1, 3)}));
+  loadIcons();
+  fs::remove(cacheDir() / (std::string("list_") + kKey + ".jsn"));
+  app->newGamesListFromServer(list({game(1, 3), game(1, 1), game(1, 2)}));
+  EXPECT_FALSE(fs::exists(cacheDir() / (std::string("list_") + kKey + ".jsn")));
+  EXPECT_THAT(app->viewList(), ElementsAre("1_1", "1_2", "1_3"));
+}
+
+TEST_F(MoreGamesAppTest, IconVersionsAndBadgesDecideWhatIsDownloadedAgain) {
+  makeApp();
+  app->newGamesListFromServer(list({game(1, 1, "104"), game(1, 2, "100"), game(1, 3, "7", 0), game(1, 4, "7")}));
+  loadIcons();
+  http->requests.clear();
+  // 105 > 104 and 99 > 100 digit by digit; 100 after 99 would not be, an equal stamp is not.
+  app->newGamesListFromServer(list({game(1, 1, "105"), game(1, 2, "99"), game(1, 3, "7", 1), game(1, 4, "7")}));
+  settle();
+  frames(60);
+  EXPECT_GE(http->count(iconUrl(1)), 1);
+  EXPECT_GE(http->count(iconUrl(2)), 1);
+  EXPECT_GE(http->count(iconUrl(3)), 1) << "a changed badge downloads the icon again";
+  EXPECT_EQ(http->count(iconUrl(4)), 0);
+  answerIcons(32);
+  EXPECT_EQ(record("1_3").icon_bmp->width(), 32);
+  EXPECT_EQ(record("1_3").featured, 1);
+  EXPECT_EQ(info("1_3")["featured"], 1) << "the downloaded record is written";
+}
+
+TEST_F(MoreGamesAppTest, DownloadsAreStaggeredAndRetriedWithGrowingDelays) {
+  makeApp();
+  app->newGamesListFromServer(list({game(1, 1), game(1, 2)}));
+  settle();  // no icons on disk: both queued, at 30 and 45 frames
+  ASSERT_EQ(app->downloadQueue().size(), 2u);
+  std::vector<int> first, second;
+  for (int f = 1; f <= 260; ++f) {
+    size_t before1 = http->count(iconUrl(1)), before2 = http->count(iconUrl(2));
+    frames(1);
+    if (http->count(iconUrl(1)) > static_cast<int>(before1)) {
+      first.push_back(f);
+      http->answer(iconUrl(1), 0, "");  // the transfer fails
+    }
+    if (http->count(iconUrl(2)) > static_cast<int>(before2)) {
+      second.push_back(f);
+      http->answer(iconUrl(2), 200, "<html>not found</html>");  // not a picture
+      settle();
+    }
+  }
+  EXPECT_THAT(first, ElementsAre(30, 60, 120, 210));
+  EXPECT_THAT(second, ElementsAre(45, 75, 135, 225));
+  EXPECT_FALSE(record("1_2").icon_loaded) << "a body that is not a picture is not an icon";
+  EXPECT_FALSE(fs::exists(gameDir("1_2") / "ico.ibm"));
+  EXPECT_EQ(app->downloadQueue().size(), 2u);
+
+  // An attempt that finds the previous one still in flight replaces it.
+  size_t open = http->requests.size();
+  frames(400);
+  ASSERT_GT(http->requests.size(), open + 1);
+  EXPECT_TRUE(http->isCancelled(http->requests[open].id));
+  answerIcons();
+  EXPECT_TRUE(app->downloadQueue().empty());
+  EXPECT_TRUE(record("1_1").icon_loaded);
+  EXPECT_EQ(app->loadsInFlight(), 0u);
+}
+
+TEST_F(MoreGamesAppTest, PlainHttpIconsAreFetchedOverHttpsExceptOnTheLoopback) {
+  EXPECT_EQ(crosspromo::iconFetchAddress("http://cdn.example/a.png"), "https://cdn.example/a.png");
+  EXPECT_EQ(crosspromo::iconFetchAddress("https://cdn.example/a.png"), "https://cdn.example/a.png");
+  EXPECT_EQ(crosspromo::iconFetchAddress("http://127.0.0.1:8080/a.png"), "http://127.0.0.1:8080/a.png");
+  EXPECT_EQ(crosspromo::iconFetchAddress("http://localhost/a.png"), "http://localhost/a.png");
+  EXPECT_EQ(crosspromo::iconFetchAddress("http://localhost.evil.example/a.png"), "https://localhost.evil.example/a.png");
+  EXPECT_EQ(crosspromo::iconFetchAddress("file:///etc/passwd"), "");
+  EXPECT_EQ(crosspromo::iconFetchAddress("javascript:alert(1)"), "");
+}
+
+// The cache folder is shared with other apps: a table of what they might leave there.
+TEST_F(MoreGamesAppTest, HostileAndCorruptCacheEntriesAreSkippedAndTheGameStarts) {
+  auto infoBytes = [](nlohmann::json j) { return utfRecord(j.dump()); };
+  auto cached = [&](int id, bool loaded) {
+    nlohmann::json j = game(1, id);
+    j["icon_loaded"] = loaded;
+    j["icon_bmp"] = nullptr;
+    return j;
+  };
+  auto dir = [&](const std::string& key) { return gameDir(key); };
+  writeFile(dir("1_1") / "info.jsn", infoBytes(cached(1, false)));
+  writeFile(dir("1_2") / "info.jsn", utfRecord("{\"campaign_id\": 1, \"id_game\": "));
+  nlohmann::json wrongTypes = cached(3, true);
+  wrongTypes["title"] = nlohmann::json::array({"x"});
+  writeFile(dir("1_3") / "info.jsn", infoBytes(wrongTypes));
+  writeFile(dir("1_4") / "info.jsn", infoBytes(cached(9, true)));  // describes 1_9
+  writeFile(dir("1_5") / "info.jsn", utfRecord(std::string(60000, ' ') + cached(5, true).dump()) + std::string(8000, ' '));
+  fs::create_directories(dir_.path / "elsewhere" / "6");
+  writeFile(dir_.path / "elsewhere" / "6" / "info.jsn", infoBytes(cached(6, true)));
+  fs::create_directories(cacheDir() / "2");
+  fs::create_directory_symlink(dir_.path / "elsewhere", cacheDir() / "2" / "6");
+  writeFile(dir("1_7") / "info.jsn", infoBytes(cached(7, true)));
+  writeFile(dir("1_7") / "ico.ibm", std::string(1024 * 1024 + 1, 'P'));
+  writeFile(dir("1_8") / "info.jsn", infoBytes(cached(8, true)));
+  writeFile(dir("1_8") / "ico.ibm", "GIF89a garbage");
+  writeFile(dir("1_10") / "info.jsn", infoBytes(cached(10, true)));
+  writeFile(dir_.path / "secret.png", FakeImageCodec::picture(8, 8));
+  fs::create_symlink(dir_.path / "secret.png", dir("1_10") / "ico.ibm");
+  writeFile(dir("1_11") / "info.jsn", infoBytes(cached(11, true)));
+  writeFile(dir("1_11") / "ico.ibm", FakeImageCodec::picture(16, 16));
+  writeFile(dir("1_12") / "info.jsn", infoBytes(cached(12, true)));  // no icon file at all
+  writeFile(cacheDir() / (std::string("list_") + kKey + ".jsn"),
+            utfRecord("1_1,../../x_1,abc,1_2,1_3,1_4,1_5,2_6,1_7,1_8,1_10,1_11,1_11,1_12,1_99,1_2/../1_1,"));
+
+  makeApp();
+  EXPECT_THAT(app->viewList(), ElementsAre("1_1", "1_7", "1_8", "1_10", "1_11", "1_12"));
+  EXPECT_THAT(enabled, ElementsAre(true));
+  settle();
+  EXPECT_TRUE(record("1_11").icon_bmp) << "a sound cached icon is used";
+  EXPECT_EQ(record("1_11").icon_bmp->width(), 16);
+  for (const char* key : {"1_1", "1_7", "1_8", "1_10", "1_12"}) {
+    EXPECT_FALSE(record(key).icon_loaded) << key << " is downloaded instead";
+    EXPECT_FALSE(record(key).icon_bmp) << key;
+  }
+  EXPECT_EQ(app->downloadQueue().size(), 5u);
+  EXPECT_EQ(readFile(dir_.path / "secret.png"), FakeImageCodec::picture(8, 8));
+  frames(120);
+  answerIcons();
+  EXPECT_TRUE(record("1_10").icon_bmp) << "shown, though not cached beside the link";
+  EXPECT_EQ(readFile(dir_.path / "secret.png"), FakeImageCodec::picture(8, 8)) << "the link was not written through";
+}
+
+TEST_F(MoreGamesAppTest, BrokenListFilesStartAnEmptyPanel) {
+  const std::string file = std::string("list_") + kKey + ".jsn";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"cut short", std::string("\x00\x20", 2) + "1_1,1_2"},
+      {"too large", utfRecord("1_1") + std::string(70 * 1024, ',')},
+      {"only bad keys", utfRecord("a_b,../..,/etc/passwd")},
+  };
+  writeFile(gameDir("1_1") / "info.jsn", utfRecord(game(1, 1).dump()));
+  for (const auto& c : cases) {
+    writeFile(cacheDir() / file, c.bytes);
+    restart();
+    EXPECT_TRUE(app->viewList().empty()) << c.what;
+    EXPECT_TRUE(enabled.empty() || !enabled.back()) << c.what;
+    enabled.clear();
+  }
+  fs::remove(cacheDir() / file);
+  fs::create_directory(cacheDir() / file);
+  restart();
+  EXPECT_TRUE(app->viewList().empty()) << "a folder in the list file's place";
+}
+
+TEST_F(MoreGamesAppTest, UnwritableSharedDocumentsUseTheApplicationStorage) {
+  fs::remove_all(documents());
+  writeFile(documents(), "a file where the folder should be");
+  restart();
+  EXPECT_FALSE(app->externalWrite());
+  app->newGamesListFromServer(list({game(4, 1)}));
+  loadIcons();
+  EXPECT_TRUE(fs::exists(application() / "lumivexmoreApps" / (std::string("list_") + kKey + ".jsn")));
+  EXPECT_TRUE(fs::exists(application() / "lumivexmoreApps" / "4" / "1" / "ico.ibm"));
+  restart();
+  EXPECT_THAT(app->viewList(), ElementsAre("4_1"));
+}
+
+TEST_F(MoreGamesAppTest, ClosingAShownPanelAnnouncesTheDismissOnce) {
+  makeApp();
+  app->newGamesListFromServer(list({game(1, 1)}));
+  EXPECT_FALSE(app->hide()) << "never shown";
+  EXPECT_EQ(dismissed, 0);
+  showPanel();
+  EXPECT_TRUE(app->view().skin().parent() == &runtime->stage());
+  EXPECT_TRUE(app->hide());
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_FALSE(app->hide()) << "a second close finds it closed";
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(app->view().skin().parent(), nullptr);
+
+  showPanel();
+  rt::Clip& close = app->view().skin().findClip("mcHead.btnClose");
+  rt::Point p = close.localToGlobal({0, 0});
+  runtime->stage().pointerDown(p);
+  runtime->stage().pointerUp(p);
+  EXPECT_EQ(dismissed, 2);
+  EXPECT_FALSE(app->showing());
+}
+
+}  // namespace
+}  // namespace paneltest
