@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "backend/audio/MixerSoundOutput.h"
 #include "backend/extension/DesktopDeviceId.h"
@@ -20,6 +21,7 @@
 #include "backend/video/HeadlessHost.h"
 #include "backend/video/Host.h"
 #include "crosspromo/CrossPromotionService.h"
+#include "crosspromo/PanelAndBanner.h"
 #include "crosspromo/LumiVex.h"
 #include "crosspromo/utils/Path.h"
 #include "game/Game.h"
@@ -107,10 +109,24 @@ std::optional<std::string> readFile(const std::string& path) {
 
 // "sync": waits in wall time (at most 10 s), without moving the clock, until every request in flight
 // has completed and its completion has run.
+// `sync`: requests and picture work in flight, and what they start in turn (an icon's download
+// starts its decode), end and are delivered; the clock does not move.
 void addSyncCommand(rt::ScriptRunner& runner, rt::Runtime& runtime, backend::CurlHttpClient& http) {
   runner.addCommand("sync", [&runtime, &http](const std::vector<std::string>&, std::string_view) {
-    if (!http.settle(runtime, std::chrono::seconds(10)))
-      throw std::runtime_error("sync: " + std::to_string(http.pending()) + " requests still in flight after 10 s");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto left = [&] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    };
+    while (true) {
+      if (!http.settle(runtime, std::max(left(), std::chrono::milliseconds(0))))
+        throw std::runtime_error("sync: " + std::to_string(http.pending()) + " requests still in flight after 10 s");
+      const size_t pictures = runtime.hasImages() ? runtime.images().pending() : 0;
+      if (pictures == 0 && http.pending() == 0 && !runtime.hasPosted()) return;
+      if (left().count() <= 0)
+        throw std::runtime_error("sync: " + std::to_string(pictures) + " pictures still in work after 10 s");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      runtime.advance(rt::Micros(0));
+    }
   });
 }
 
@@ -147,6 +163,7 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions
   if (!o.privacyUrl.empty()) options.services.privacyWindow = game::services::privacyWindowFactory(o.privacyUrl);
   options.installers.push_back(gameplay::install);
   options.services.crossPromotion = crosspromo::CrossPromotionService::make;
+  crosspromo::installPanelAndBanner();
   return game::start(runtime, std::move(options));
 }
 

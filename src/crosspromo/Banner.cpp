@@ -163,6 +163,7 @@ void Banner::buildLayout2() {
 
   if (!bannerMc_) {
     bannerMc_ = runtime_.library().create("McLumivexBanner");
+    bannerMc_->setName("carousel");
     auto arrow = [this](std::string_view name, int by) {
       if (auto* btn = bannerMc_->clip(name)) {
         btn->setButtonMode(true);

@@ -14,6 +14,11 @@ rt::EventDispatcher& CrossPromotionService::DISPACHER() { return LumiVex::DISPAC
 
 void CrossPromotionService::showMoreGamesApp(rt::Clip& host) { LumiVex::showMoreGamesApp(host); }
 
+void CrossPromotionService::show(const game::services::BannerRequest& r) {
+  LumiVex::show(BannerPlacement{r.type, r.x, r.y, r.width, r.height, r.parent, r.containerX, r.containerY,
+                                r.containerWidth, r.containerHeight, r.thumbSize});
+}
+
 std::shared_ptr<game::services::CrossPromotion> CrossPromotionService::make(rt::Runtime& runtime) {
   return std::make_shared<CrossPromotionService>(runtime);
 }

@@ -15,6 +15,7 @@ class CrossPromotionService : public game::services::CrossPromotion {
   void init(const std::string& gameKey) override;
   rt::EventDispatcher& DISPACHER() override;
   void showMoreGamesApp(rt::Clip& host) override;
+  void show(const game::services::BannerRequest& request) override;
 
   // The factory for ServiceFactories::crossPromotion.
   static std::shared_ptr<game::services::CrossPromotion> make(rt::Runtime& runtime);

@@ -24,11 +24,13 @@ rt::Clip* child(const rt::Clip& parent, std::string_view name) { return parent.c
 View::View(rt::Runtime& runtime, MoreGamesApp& app, ClickFunction click, std::function<void()> close)
     : runtime_(runtime), app_(app), click_(std::move(click)), close_(std::move(close)) {
   _mc = runtime.library().create("McMoreGamesAppSkin");
+  _mc->setName("moreGamesApp");
   holder_ = std::make_shared<rt::Clip>();
   holder_->setName("rows");
   holder_->setY(-2 * BTN_H - 12);
   _mc->addChildAt(holder_, std::min<size_t>(1, _mc->numChildren()));
   _cont = std::make_shared<rt::Clip>();
+  _cont->setName("cont");
   _cont->setY(kTop);
   holder_->addChild(_cont);
   _shiftY = 4 * BTN_H;

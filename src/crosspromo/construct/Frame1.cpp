@@ -5,6 +5,7 @@
 namespace crosspromo {
 
 Frame1::Frame1(rt::Runtime& runtime, Values values) : values_(std::move(values)), loader_(runtime) {
+  setName("game" + values_.game_id);
   thumb_ = std::make_shared<rt::Clip>();
   thumb_->setName("thumb");
   thumb_->setButtonMode(true);

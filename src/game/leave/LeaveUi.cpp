@@ -226,7 +226,12 @@ void LeaveUi::closewin() {
 
 std::shared_ptr<services::LeaveDialog> makeLeaveDialog(rt::Runtime& runtime, GameRoot& root) {
   try {
-    return LeaveUi::create(runtime, root);
+    auto ui = LeaveUi::create(runtime, root);
+    // The library is made before the dialog, and both live for the whole run.
+    ui->setCarousel([&root](const CarouselPlacement& p) {
+      if (root.lumivex) root.lumivex->show(p);
+    });
+    return ui;
   } catch (const std::exception& e) {
     rt::trace(std::string("[GameRoot] no leave dialog: ") + e.what());
     return nullptr;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/GameRoot.h"
+#include "game/services/CrossPromotion.h"
 #include "game/services/LeaveDialog.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
@@ -25,13 +26,7 @@ namespace game::leave {
 
 // Where the dialog asks the cross-promotion library to put its banner carousel, in the dialog's
 // own units.
-struct CarouselPlacement {
-  std::string type;
-  double x = 0, y = 0, width = 0, height = 0;
-  rt::Clip* parent = nullptr;
-  double containerX = 0, containerY = 0, containerWidth = 0, containerHeight = 0;
-  double thumbSize = 0;
-};
+using CarouselPlacement = services::BannerRequest;
 using ShowCarousel = std::function<void(const CarouselPlacement&)>;
 
 // The leave and resume dialog. The leave panel asks whether to quit and opens on the back and

@@ -8,6 +8,17 @@
 
 namespace game::services {
 
+// Where a screen wants the banner carousel: its type ("horizontal" or "vertical"), its place and
+// size in `parent`, the container inside it and the thumbnail size (0: computed), in the
+// parent's units.
+struct BannerRequest {
+  std::string type;
+  double x = 0, y = 0, width = 0, height = 0;
+  rt::Clip* parent = nullptr;
+  double containerX = 0, containerY = 0, containerWidth = 0, containerHeight = 0;
+  double thumbSize = 0;
+};
+
 // The cross-promotion library as the shell uses it. Its events go out through DISPACHER.
 class CrossPromotion {
  public:
@@ -20,6 +31,8 @@ class CrossPromotion {
   virtual rt::EventDispatcher& DISPACHER() = 0;
   // Opens the more-games panel over `host`'s stage.
   virtual void showMoreGamesApp(rt::Clip& host) = 0;
+  // Shows the banner carousel where the request says (none where the library has no banner).
+  virtual void show(const BannerRequest&) {}
 };
 
 // Until the library lands: an event source that never fires and a panel that never opens.
