@@ -440,6 +440,16 @@ class HttpsTest : public ::testing::Test {
     server_->routes().Get("/secret", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("over tls", "text/plain");
     });
+    server_->routes().Get("/again", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(server_->url("/secret", "localhost"));
+    });
+    server_->routes().Get("/down", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(plain_.url("/plain"));
+    });
+    plain_.routes().Get("/plain", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("in the clear", "text/plain");
+    });
+    plain_.start();
     server_->start();
   }
   void TearDown() override {
@@ -464,6 +474,7 @@ class HttpsTest : public ::testing::Test {
 
   Pki pki_;
   std::string caFile_;
+  TestServer plain_;
   std::optional<TestServer> server_;
 };
 
@@ -484,6 +495,19 @@ TEST_F(HttpsTest, CertificateAndHostNameAreVerified) {
   auto unknownIssuer = fetch(CurlHttpOptions{}, server_->url("/secret", "localhost"));
   EXPECT_FALSE(unknownIssuer.ok());
   EXPECT_FALSE(unknownIssuer.error.empty());
+}
+
+TEST_F(HttpsTest, RedirectsFromTlsStayOnTls) {
+  CurlHttpOptions trusting;
+  trusting.caFile = caFile_;
+  auto again = fetch(trusting, server_->url("/again", "localhost"));
+  EXPECT_TRUE(again.ok()) << again.error;
+  EXPECT_EQ(again.body, "over tls");
+
+  auto down = fetch(trusting, server_->url("/down", "localhost"));
+  EXPECT_FALSE(down.ok());
+  EXPECT_FALSE(down.error.empty());
+  EXPECT_TRUE(down.body.empty());
 }
 
 }  // namespace
