@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "runtime/net/RecordingUrlOpener.h"
@@ -18,30 +19,11 @@ namespace dialogtest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("sudsy-dialogs-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
+using testsupport::TempDir;
 
-inline std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readFile;
 
-inline void writeFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using testsupport::writeFile;
 
 // The policy page the demo service serves.
 inline std::string demoPolicy() { return readFile(fs::path(SUDSY_SOURCE_DIR) / "tools/demo-service/data/privacy-policy.html"); }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/TempDir.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 
@@ -15,30 +16,11 @@ namespace loctest {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("sudsy-loc-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
+using testsupport::TempDir;
 
-inline void writeFile(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
+using testsupport::writeFile;
 
-inline std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::readFile;
 
 // A language file in the shipped form: byte-order mark, CR LF, closing comment line.
 inline std::string languageFile(const std::vector<std::pair<std::string, std::string>>& entries) {

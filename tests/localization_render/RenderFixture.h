@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "../support/TempDir.h"
 #include "backend/text/PangoTextMetrics.h"
 #include "backend/video/TextRasterizer.h"
 #include "runtime/Runtime.h"
@@ -27,18 +28,7 @@ inline int unknownGlyphs(const rt::TextField& field) {
   return metrics().unknownGlyphs(backend::layoutRequestFor(field));
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::random_device rd;
-    path = fs::temp_directory_path() / ("sudsy-locrender-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using testsupport::TempDir;
 
 // A runtime over the game's own assets, with the real text metrics installed.
 class RenderTest : public ::testing::Test {
