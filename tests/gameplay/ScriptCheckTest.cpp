@@ -72,8 +72,12 @@ TEST(ScriptFacts, EachToolAndItsRubAgree) {
       EXPECT_EQ(tool->dryer, r.dryer);
       ASSERT_TRUE(tool->bar.has_value());
       EXPECT_EQ(r.barTotal, 1 + 34 * (*tool->bar - 1));
-      if (r.mode == HitMode::HintAreas) EXPECT_EQ(r.hint, tool->hint);
-      if (!r.arrows.empty()) EXPECT_EQ(r.arrows.size(), r.targets.size());
+      if (r.mode == HitMode::HintAreas) {
+        EXPECT_EQ(r.hint, tool->hint);
+      }
+      if (!r.arrows.empty()) {
+        EXPECT_EQ(r.arrows.size(), r.targets.size());
+      }
     }
     for (const Tool& t : s.tools) {
       SCOPED_TRACE(t.icon);
