@@ -1,5 +1,5 @@
-// Runs files through a fuzz target's entry point without libFuzzer: the seed corpus and the
-// regression inputs of every target are replayed this way by the ordinary test builds.
+// Runs files through a fuzz target's entry point without libFuzzer: the ordinary test builds
+// replay every target's seeds and regression inputs this way.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
