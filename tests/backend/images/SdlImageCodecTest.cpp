@@ -107,10 +107,20 @@ TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
 
   {
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return delivered.size() == 6; }));
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return delivered.size() >= 6; }));
   }
   EXPECT_EQ(codec.pending(), 6u) << "a job counts until its handler ran; a cancelled one not at all";
-  for (auto& fn : delivered) fn();
+  // The cancelled job may have been posted before its cancel came; its delivery then does nothing.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (codec.pending() > 0 && std::chrono::steady_clock::now() < until) {
+    std::vector<std::function<void()>> batch;
+    {
+      std::unique_lock lock(mutex);
+      arrived.wait_for(lock, std::chrono::milliseconds(10), [&] { return !delivered.empty(); });
+      batch.swap(delivered);
+    }
+    for (auto& fn : batch) fn();
+  }
   EXPECT_EQ(codec.pending(), 0u);
   ASSERT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0], "bytes:6");
