@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/InstallLayout.h"
 #include "app/LibraryCheck.h"
+#include "app/MemoryUse.h"
 #include "app/autoplay/Autoplay.h"
 
 #include <csignal>
@@ -167,6 +168,19 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions
   return game::start(runtime, std::move(options));
 }
 
+// With --autoplay-games the bot plays game after game; each end reports the memory the process
+// holds, one line for a soak run to read.
+autoplay::Options forGames(autoplay::Options options, const AppOptions& o) {
+  options.games = o.autoplayGames;
+  if (o.autoplayGames > 1)
+    options.gameDone = [games = o.autoplayGames](int game) {
+      const MemoryUse m = memoryUse();
+      std::cout << "autoplay: game " << game << " of " << games << " done, resident " << m.residentKb
+                << " kB, heap " << m.heapKb << " kB" << std::endl;
+    };
+  return options;
+}
+
 // While it lives, SIGTERM and SIGINT post the application's exit to the main thread.
 class ExitOnSignal {
  public:
@@ -227,7 +241,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     backend::HeadlessHost host(runtime, metrics);
     host.window().describeScreen(runtime.device());
     auto root = startGame(runtime, o);
-    if (o.autoplay) status = autoplay::runHeadless(runtime, *root, autoplay::Options::headless());
+    if (o.autoplay) status = autoplay::runHeadless(runtime, *root, forGames(autoplay::Options::headless(), o));
     else status = runScript(runtime, *root, host, *setup.http, o.script);
   } else {
     backend::WindowOptions window;
@@ -243,7 +257,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
       rt::trace("[network] no change notifications: " + error);
     auto root = startGame(runtime, o);
     if (o.autoplay) {
-      autoplay::Autoplay bot(runtime, *root, autoplay::Options::window());
+      autoplay::Autoplay bot(runtime, *root, forGames(autoplay::Options::window(), o));
       bot.attach();
       host.run();
       status = bot.end();

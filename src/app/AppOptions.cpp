@@ -26,6 +26,17 @@ bool parseSize(const std::string& s, int& w, int& h) {
          w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
+bool parseCount(const std::string& s, int least, int most, int& into) {
+  int n = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || n < least || n > most) return false;
+  into = n;
+  return true;
+}
+
+// Far beyond any soak run: more is a typing slip.
+constexpr int kMaxAutoplayGames = 100'000;
+
 }  // namespace
 
 std::string languageFromLocale(const std::string& locale) {
@@ -48,6 +59,8 @@ std::string usage() {
          "  --script FILE         run a QA script, then exit (status 1 when it fails)\n"
          "  --autoplay            a bot plays from the start page to the end page, then exits\n"
          "                        (status 1 when it gets stuck)\n"
+         "  --autoplay-games N    as --autoplay, for N whole games in a row (replay from the end\n"
+         "                        page), each end printing the memory the game holds\n"
          "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
          "  --window WxH          a window of W x H pixels instead of full screen\n"
          "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
@@ -112,6 +125,12 @@ ParseResult parseOptions(const std::vector<std::string>& args,
       } else {
         r.error = "--interstitial-network must be none, test or test:nofill";
       }
+    } else if (a == "--autoplay-games") {
+      std::string value;
+      if (!valueOf(i, value)) continue;
+      if (!parseCount(value, 1, kMaxAutoplayGames, o.autoplayGames))
+        r.error = "--autoplay-games needs a count from 1 to " + std::to_string(kMaxAutoplayGames);
+      o.autoplay = true;
     } else if (a == "--window") {
       if (valueOf(i, size) && !parseSize(size, o.windowWidth, o.windowHeight))
         r.error = "--window needs a size like 1280x768";

@@ -25,6 +25,7 @@ struct AppOptions {
   int windowWidth = 0;    // 0: full screen
   int windowHeight = 0;
   bool autoplay = false;  // a bot plays the game to the end page
+  int autoplayGames = 1;  // whole games the bot plays in a row (replay from the end page)
   // The SDKs behind the ad manager and the interstitial network: absent, or the test networks.
   ads::Backend ads;
   ads::Backend interstitialNetwork;  // follows --ads unless given

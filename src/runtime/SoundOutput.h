@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,9 +25,14 @@ class SoundOutput {
   virtual void stopAll() = 0;
 };
 
-// Records what would be heard; used headless and in tests. Playbacks never end by themselves.
+// Records what would be heard; used headless and in tests. Playbacks never end by themselves,
+// but only the last `kept` plays are remembered (and every looping one still playing), so a
+// headless game that runs for hours holds bounded memory: an older single play counts as ended.
 class RecordingSoundOutput : public SoundOutput {
  public:
+  static constexpr size_t kDefaultKept = 4096;
+  explicit RecordingSoundOutput(size_t kept = kDefaultKept) : kept_(kept) {}
+
   struct Playback {
     ChannelId id;
     std::string soundClass;
@@ -45,13 +51,16 @@ class RecordingSoundOutput : public SoundOutput {
 
   const std::vector<Playback>& playbacks() const { return playbacks_; }
   const Playback* find(ChannelId channel) const;
-  // Class names in the order they were played.
+  // Class names in the order they were played (the remembered ones).
   std::vector<std::string> played() const;
   std::vector<std::string> playing() const;
   void clear() { playbacks_.clear(); }
 
  private:
   Playback* lookup(ChannelId channel);
+  void forgetOldest();
+
+  size_t kept_;
   std::vector<Playback> playbacks_;
   double global_ = 1.0;
   ChannelId next_ = 1;

@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/InstallLayout.h"
+#include "app/MemoryUse.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace app {
 namespace {
@@ -113,6 +115,12 @@ TEST(AppOptions, RejectsBadCommandLines) {
       {{"--ads", "test:nofillx"}, "--ads must be"},
       {{"--interstitial-network", "test:offline"}, "--interstitial-network must be"},
       {{"--interstitial-network", "test:slow"}, "--interstitial-network must be"},
+      {{"--autoplay-games"}, "--autoplay-games needs a value"},
+      {{"--autoplay-games", "0"}, "--autoplay-games needs a count from 1 to 100000"},
+      {{"--autoplay-games", "-3"}, "--autoplay-games needs a count"},
+      {{"--autoplay-games", "100001"}, "--autoplay-games needs a count"},
+      {{"--autoplay-games", "12x"}, "--autoplay-games needs a count"},
+      {{"--autoplay-games", "99999999999"}, "--autoplay-games needs a count"},
   };
   for (const auto& [args, fragment] : cases) {
     auto r = parse(args);
@@ -148,6 +156,29 @@ TEST(AppOptions, ChoosesTheAdBackends) {
     EXPECT_TRUE(r.options.ads == c.ads);
     EXPECT_TRUE(r.options.interstitialNetwork == c.network);
   }
+}
+
+TEST(AppOptions, AutoplayGamesPlaysThatManyGames) {
+  EXPECT_EQ(parse({"--autoplay"}).options.autoplayGames, 1);
+  auto r = parse({"--headless", "--autoplay-games", "100"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.autoplayGames, 100);
+}
+
+// The soak run reads these figures: they must follow what the process really holds.
+TEST(MemoryUse, FollowsWhatTheProcessHolds) {
+  const MemoryUse before = memoryUse();
+  EXPECT_GT(before.residentKb, 0);
+  EXPECT_GT(before.heapKb, 0);
+  constexpr size_t kBytes = 64u << 20;
+  std::vector<char> block(kBytes, 1);  // written, so its pages are resident
+  const MemoryUse holding = memoryUse();
+  EXPECT_GE(holding.residentKb - before.residentKb, 60'000);
+  EXPECT_GE(holding.heapKb - before.heapKb, 65'000);
+  block = {};
+  block.shrink_to_fit();
+  EXPECT_LT(memoryUse().heapKb - before.heapKb, 1'000);
 }
 
 TEST(AppOptions, LanguageFromLocale) {

@@ -20,26 +20,17 @@ network=$(sed -n 's/^# *interstitial-network: *\([a-z:]*\).*/\1/p' "$script" | h
 adArgs=(--ads "${ads:-none}")
 if [ -n "$network" ]; then adArgs+=(--interstitial-network "$network"); fi
 dir=$(mktemp -d)
-demo_pid=
+. "$(dirname "$0")/demo-service.sh"
 cleanup() {
-  if [ -n "$demo_pid" ]; then
-    kill "$demo_pid" 2>/dev/null || true
-    wait "$demo_pid" 2>/dev/null || true
-  fi
+  stop_demo_service
   rm -rf "$dir"
 }
 trap cleanup EXIT
 mkdir -p "$dir/data" "$dir/docs" "$dir/home"
 url="http://127.0.0.1:9/"
 if [ "$service" = demo ]; then
-  "$(dirname "$sudsy")/sudsy-demo-service" --port-file "$dir/port" --log "$dir/requests.jsonl" >/dev/null &
-  demo_pid=$!
-  for _ in $(seq 200); do
-    [ -s "$dir/port" ] && break
-    sleep 0.02
-  done
-  [ -s "$dir/port" ] || { echo "the demo service did not start"; exit 1; }
-  url="http://127.0.0.1:$(cat "$dir/port")/"
+  start_demo_service "$sudsy" "$dir" || exit 1
+  url=$demo_url
 fi
 script=$(realpath "$script")
 cd "$dir"

@@ -176,9 +176,9 @@ void Autoplay::tick(rt::Seconds dt) {
     finish(0, "", false);
     return;
   }
-  if (scene.label == "endpage" && now - screenSince_ >= options_.endSettle) {
-    finish(0, "");
-    return;
+  if (scene.label == "endpage" && now - screenSince_ >= options_.endSettle && !endCounted_) {
+    endOfGame();
+    if (finished_) return;
   }
   if (watch_.stuck(now)) {
     auto secs = std::chrono::duration_cast<std::chrono::seconds>(watch_.patience()).count();
@@ -209,7 +209,17 @@ void Autoplay::tick(rt::Seconds dt) {
   }
 }
 
+void Autoplay::endOfGame() {
+  endCounted_ = true;
+  ++gamesDone_;
+  if (options_.gameDone) options_.gameDone(gamesDone_);
+  if (gamesDone_ >= options_.games) finish(0, "");
+}
+
 void Autoplay::screenChanged(const Scene& scene) {
+  // Each game has its own time to give up in, counted from its start page.
+  if (scene.label == "startpage" && gamesDone_ > 0 && screen_ != "startpage") startedAt_ = runtime_.now();
+  endCounted_ = false;
   screen_ = scene.label;
   screenSince_ = runtime_.now();
   if (!screen_.empty()) out() << "autoplay: " << screen_ << std::endl;
@@ -306,7 +316,15 @@ void Autoplay::decide(const Scene& scene) {
     return;
   }
   if (scene.label == "endpage") {
-    waitFor("watching the end page");
+    const Pressable* replay = scene.firstPressable();
+    if (!endCounted_ || !replay || replay->kind != Pressable::Kind::Replay)
+      waitFor("watching the end page");
+    else if (coolingDown(*replay))
+      waitFor("waiting for the start page after replay");
+    else if (!settled(*replay))
+      waitFor("waiting for the replay button to come to rest");
+    else
+      planPress(scene, *replay);
     return;
   }
   if (!scene.hand.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -24,6 +25,10 @@ struct Options {
   rt::Seconds giveUpAfter{1800};
   bool exitWhenDone = false;        // ask the application to quit when finished (the window)
   std::string until;                // a screen label where the bot stops (done) on arrival
+  // Whole games to play: after each end page but the last the bot presses replay and plays
+  // again from the start page.
+  int games = 1;
+  std::function<void(int game)> gameDone;  // each time the end page has settled, from 1
   std::ostream* out = nullptr;      // one line per screen reached; null: stdout
   std::ostream* err = nullptr;      // why it stopped, when stuck; null: stderr
   std::ostream* narrate = nullptr;  // each new intent with its game time; null: none
@@ -54,6 +59,8 @@ class Autoplay {
   const std::string& failure() const { return failure_; }
   // What the bot is doing now, in words (the stuck message quotes it).
   const std::string& intent() const { return intent_; }
+  // Games that reached the settled end page so far.
+  int gamesDone() const { return gamesDone_; }
 
  private:
   class Ticker;
@@ -85,6 +92,7 @@ class Autoplay {
   rt::Point clampToStage(rt::Point p) const;
   void moveTo(rt::Point p);
   void finish(int status, const std::string& failure, bool quit = true);
+  void endOfGame();
   std::ostream& out() const;
   std::ostream& err() const;
 
@@ -104,6 +112,8 @@ class Autoplay {
   bool finished_ = false;
   int status_ = 1;
   std::string failure_;
+  int gamesDone_ = 0;
+  bool endCounted_ = false;  // this visit of the end page has counted its game
 
   // What the hand holds, as far as the bot's own presses tell.
   std::optional<Pick> pick_;

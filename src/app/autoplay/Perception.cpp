@@ -143,6 +143,7 @@ std::string kindName(Pressable::Kind kind) {
     case Pressable::Kind::Done: return "done button";
     case Pressable::Kind::LevelButton: return "level button";
     case Pressable::Kind::Play: return "play button";
+    case Pressable::Kind::Replay: return "replay button";
   }
   return "?";
 }
@@ -209,6 +210,8 @@ Scene look(rt::Stage& stage, const rt::Clip& root) {
   if (auto* screen = root.clip("playscreen"))
     if (auto* play = screen->clip("playBut"); play && takesPresses(*play))
       walker.add(Pressable::Kind::Play, "playscreen.playBut", *play);
+  if (auto* replay = root.clip("replaybtn"); replay && takesPresses(*replay))
+    walker.add(Pressable::Kind::Replay, "replaybtn", *replay);
   for (int n = 1; n <= 4; ++n) {
     std::string name = "level" + std::to_string(n) + "Mc";
     if (auto* button = root.clip(name); button && takesPresses(*button)) {

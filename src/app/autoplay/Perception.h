@@ -21,7 +21,7 @@ struct Region {
 struct Pressable {
   // In the order the bot prefers them when several are offered at once.
   // A test ad's close button comes first: the ad covers everything until it is closed.
-  enum class Kind { AdClose, Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play };
+  enum class Kind { AdClose, Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play, Replay };
   Kind kind;
   std::string name;
   const rt::DisplayObject* object = nullptr;

@@ -28,9 +28,10 @@ struct Playthrough {
   std::string failure;
   double gameSeconds = 0;
   std::string problems;
+  std::vector<int> gamesDone;  // as reported at each settled end page
 };
 
-Playthrough playTheGame(const autoplay::Pace& pace) {
+Playthrough playTheGame(const autoplay::Pace& pace, int games = 1) {
   Playthrough run;
   fs::path dir = fs::temp_directory_path() / ("sudsy-autoplay-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -55,6 +56,8 @@ Playthrough playTheGame(const autoplay::Pace& pace) {
       options.pace = pace;
       options.out = &out;
       options.err = &err;
+      options.games = games;
+      options.gameDone = [&run](int game) { run.gamesDone.push_back(game); };
       // AUTOPLAY_NARRATE=1 prints what the bot does, step by step, with its game time.
       if (std::getenv("AUTOPLAY_NARRATE")) options.narrate = &std::cout;
       run.status = autoplay::runHeadless(runtime, *root, options);
@@ -83,14 +86,16 @@ std::string joined(const std::vector<std::string>& v) {
   return s;
 }
 
+// Each finished level back to the selection page (levels 1 and 3 by the loader page), the
+// fourth to the end page.
+constexpr const char* kWholeRoad =
+    "startpage selectionpage level1 selectionpage level2 selectionpage level3 selectionpage level4 endpage";
+
 void expectWholeRoad(const Playthrough& run) {
   ASSERT_EQ(run.problems, "");
   EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(run.failure, "");
-  // Each finished level back to the selection page (levels 1 and 3 by the loader page), the
-  // fourth to the end page.
-  EXPECT_EQ(joined(run.screens),
-            "startpage selectionpage level1 selectionpage level2 selectionpage level3 selectionpage level4 endpage");
+  EXPECT_EQ(joined(run.screens), kWholeRoad);
 }
 
 TEST(GameRun, PlaysFromTheStartPageToTheEndPage) {
@@ -104,6 +109,16 @@ TEST(GameRun, PlaysAtHumanPaceToo) {
   Playthrough run = playTheGame(autoplay::Pace::human());
   RecordProperty("game_seconds", std::to_string(run.gameSeconds));
   expectWholeRoad(run);
+}
+
+// Replay on the end page starts the game again with only level 1 open; the bot plays each game
+// through and reports each end.
+TEST(GameRun, PlaysGameAfterGameThroughTheReplayButton) {
+  Playthrough run = playTheGame(autoplay::Pace::instant(), 3);
+  ASSERT_EQ(run.problems, "");
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(joined(run.screens), std::string(kWholeRoad) + " " + kWholeRoad + " " + kWholeRoad);
+  EXPECT_EQ(run.gamesDone, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

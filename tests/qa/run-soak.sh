@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Soak: the autoplay bot plays whole games one after another in one headless process, against
+# the demo service, and the resident memory after each game must not grow by the bound or more
+# from game FROM to the last.
+#   run-soak.sh SUDSY [--games N] [--from K] [--max-growth PERCENT] [--curve FILE] [--ads BACKEND]
+# Defaults: 100 games, from game 10, under 5 %, curve to stdout only, ads none. The curve is
+# one line a game: "GAME RESIDENT_KB HEAP_KB".
+set -euo pipefail
+sudsy=$(realpath "$1")
+shift
+games=100 from=10 bound=5 curve= ads=none
+while [ $# -gt 0 ]; do
+  case $1 in
+    --games) games=$2 ;;
+    --from) from=$2 ;;
+    --max-growth) bound=$2 ;;
+    --curve) curve=$2 ;;
+    --ads) ads=$2 ;;
+    *) echo "run-soak.sh: unknown option $1"; exit 2 ;;
+  esac
+  shift 2
+done
+[ "$from" -ge 1 ] && [ "$from" -lt "$games" ] || { echo "run-soak.sh: --from must lie from 1 to games - 1"; exit 2; }
+dir=$(mktemp -d)
+. "$(dirname "$0")/demo-service.sh"
+trap 'stop_demo_service; rm -rf "$dir"' EXIT
+mkdir -p "$dir/data" "$dir/docs" "$dir/home"
+start_demo_service "$sudsy" "$dir"
+cd "$dir"
+started=$(date +%s)
+status=0
+"$sudsy" --headless --autoplay-games "$games" --data-dir "$dir/data" --documents-dir "$dir/docs" \
+  --home-dir "$dir/home" --lang en-US --service "$demo_url" --privacy-url "${demo_url}privacy-policy.html" \
+  --ads "$ads" --trace "$dir/trace.log" >"$dir/out" 2>"$dir/err" || status=$?
+sed -n 's/^autoplay: game \([0-9]*\) of [0-9]* done, resident \([0-9]*\) kB, heap \([0-9]*\) kB$/\1 \2 \3/p' \
+  "$dir/out" >"$dir/curve"
+[ -z "$curve" ] || cp "$dir/curve" "$curve"
+cat "$dir/curve"
+echo "$(wc -l <"$dir/curve") games in $(( $(date +%s) - started )) s of wall time," \
+  "$(wc -l <"$dir/requests.jsonl") requests to the demo service"
+if [ "$status" -ne 0 ] || [ "$(wc -l <"$dir/curve")" -ne "$games" ]; then
+  echo "the game ended with status $status after $(wc -l <"$dir/curve") of $games games"
+  tail -n 5 "$dir/err" "$dir/out"
+  echo "--- last trace lines ---"
+  tail -n 20 "$dir/trace.log"
+  exit 1
+fi
+awk -v from="$from" -v last="$games" -v bound="$bound" '
+  $1 == from { base = $2; baseHeap = $3 }
+  $1 == last { end = $2; endHeap = $3 }
+  END {
+    growth = (end - base) * 100 / base
+    printf "resident memory from game %d to game %d: %d kB to %d kB (%+.2f %%); heap in use %d kB to %d kB (%+.2f %%)\n",
+      from, last, base, end, growth, baseHeap, endHeap, (endHeap - baseHeap) * 100 / baseHeap
+    if (growth >= bound) { printf "the growth is not under the %s %% allowed\n", bound; exit 1 }
+  }' "$dir/curve"
