@@ -171,6 +171,7 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions
 // With --autoplay-games the bot plays game after game; each end reports the memory the process
 // holds, one line for a soak run to read.
 autoplay::Options forGames(autoplay::Options options, const AppOptions& o) {
+  if (o.autoplayDetours) options.detours = autoplay::Detour::curiousPlayer();
   options.games = o.autoplayGames;
   if (o.autoplayGames > 1)
     options.gameDone = [games = o.autoplayGames](int game) {

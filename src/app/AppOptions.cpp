@@ -61,6 +61,8 @@ std::string usage() {
          "                        (status 1 when it gets stuck)\n"
          "  --autoplay-games N    as --autoplay, for N whole games in a row (replay from the end\n"
          "                        page), each end printing the memory the game holds\n"
+         "  --autoplay-detours    the bot also opens and closes the more-games panel on each end\n"
+         "                        page and the privacy window on each start page\n"
          "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
          "  --window WxH          a window of W x H pixels instead of full screen\n"
          "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
@@ -97,6 +99,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     std::string size;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--autoplay-detours") o.autoplayDetours = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--script") valueOf(i, o.script);
@@ -138,6 +141,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
       r.error = "unknown option '" + a + "'";
     }
   }
+  if (r.error.empty() && o.autoplayDetours && !o.autoplay) r.error = "--autoplay-detours needs --autoplay";
   // The test ads come with the test network unless it is chosen apart.
   if (!networkGiven) o.interstitialNetwork = ads::Backend{o.ads.test, ads::TestFill::Fill};
   const std::string home = homeFrom(env);

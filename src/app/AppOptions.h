@@ -26,6 +26,7 @@ struct AppOptions {
   int windowHeight = 0;
   bool autoplay = false;  // a bot plays the game to the end page
   int autoplayGames = 1;  // whole games the bot plays in a row (replay from the end page)
+  bool autoplayDetours = false;  // the bot also opens and closes the panels a curious player would
   // The SDKs behind the ad manager and the interstitial network: absent, or the test networks.
   ads::Backend ads;
   ads::Backend interstitialNetwork;  // follows --ads unless given

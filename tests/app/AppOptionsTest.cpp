@@ -121,6 +121,7 @@ TEST(AppOptions, RejectsBadCommandLines) {
       {{"--autoplay-games", "100001"}, "--autoplay-games needs a count"},
       {{"--autoplay-games", "12x"}, "--autoplay-games needs a count"},
       {{"--autoplay-games", "99999999999"}, "--autoplay-games needs a count"},
+      {{"--autoplay-detours"}, "--autoplay-detours needs --autoplay"},
   };
   for (const auto& [args, fragment] : cases) {
     auto r = parse(args);
@@ -160,9 +161,11 @@ TEST(AppOptions, ChoosesTheAdBackends) {
 
 TEST(AppOptions, AutoplayGamesPlaysThatManyGames) {
   EXPECT_EQ(parse({"--autoplay"}).options.autoplayGames, 1);
-  auto r = parse({"--headless", "--autoplay-games", "100"});
+  EXPECT_FALSE(parse({"--autoplay"}).options.autoplayDetours);
+  auto r = parse({"--headless", "--autoplay-detours", "--autoplay-games", "100"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.autoplay);
+  EXPECT_TRUE(r.options.autoplayDetours);
   EXPECT_EQ(r.options.autoplayGames, 100);
 }
 

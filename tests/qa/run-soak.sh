@@ -4,7 +4,8 @@
 # from game FROM to the last.
 #   run-soak.sh SUDSY [--games N] [--from K] [--max-growth PERCENT] [--curve FILE] [--ads BACKEND]
 # Defaults: 100 games, from game 10, under 5 %, curve to stdout only, ads none. The curve is
-# one line a game: "GAME RESIDENT_KB HEAP_KB".
+# one line a game: "GAME RESIDENT_KB HEAP_KB". On the way the bot opens and closes the privacy
+# window on every start page and the more-games panel on every end page; each must show.
 set -euo pipefail
 sudsy=$(realpath "$1")
 shift
@@ -29,7 +30,7 @@ start_demo_service "$sudsy" "$dir"
 cd "$dir"
 started=$(date +%s)
 status=0
-"$sudsy" --headless --autoplay-games "$games" --data-dir "$dir/data" --documents-dir "$dir/docs" \
+"$sudsy" --headless --autoplay-games "$games" --autoplay-detours --data-dir "$dir/data" --documents-dir "$dir/docs" \
   --home-dir "$dir/home" --lang en-US --service "$demo_url" --privacy-url "${demo_url}privacy-policy.html" \
   --ads "$ads" --trace "$dir/trace.log" >"$dir/out" 2>"$dir/err" || status=$?
 sed -n 's/^autoplay: game \([0-9]*\) of [0-9]* done, resident \([0-9]*\) kB, heap \([0-9]*\) kB$/\1 \2 \3/p' \
@@ -45,6 +46,9 @@ if [ "$status" -ne 0 ] || [ "$(wc -l <"$dir/curve")" -ne "$games" ]; then
   tail -n 20 "$dir/trace.log"
   exit 1
 fi
+detours=$(grep -c '^autoplay: detour: ' "$dir/out" || true)
+echo "$detours detours taken (privacy window, more-games panel)"
+if grep '^autoplay: detour given up' "$dir/out"; then exit 1; fi
 awk -v from="$from" -v last="$games" -v bound="$bound" '
   $1 == from { base = $2; baseHeap = $3 }
   $1 == last { end = $2; endHeap = $3 }

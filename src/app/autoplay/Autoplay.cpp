@@ -114,7 +114,8 @@ Autoplay::Autoplay(rt::Runtime& runtime, rt::Clip& root, Options options)
       root_(root),
       options_(options),
       pointer_(runtime.stage()),
-      watch_(std::chrono::duration_cast<rt::Micros>(options.stuckAfter)) {}
+      watch_(std::chrono::duration_cast<rt::Micros>(options.stuckAfter)),
+      detours_(runtime, root, options.detours) {}
 
 Autoplay::~Autoplay() { detach(); }
 
@@ -222,6 +223,7 @@ void Autoplay::screenChanged(const Scene& scene) {
   endCounted_ = false;
   screen_ = scene.label;
   screenSince_ = runtime_.now();
+  detours_.screenChanged();
   if (!screen_.empty()) out() << "autoplay: " << screen_ << std::endl;
   pointer_.clear();
   if (pointer_.pressed()) pointer_.push(Action::up());
@@ -313,6 +315,10 @@ void Autoplay::decide(const Scene& scene) {
   if (scene.label != screen_) return;  // the next tick announces the new screen first
   if (const Pressable* ad = scene.firstPressable(); ad && ad->kind == Pressable::Kind::AdClose) {
     planPress(scene, *ad);
+    return;
+  }
+  if (!pointer_.pressed() && detours_.step(scene, pointer_, options_.pace, out())) {
+    setIntent(detours_.intent());
     return;
   }
   if (scene.label == "endpage") {

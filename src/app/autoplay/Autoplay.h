@@ -7,7 +7,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/autoplay/Detours.h"
 #include "app/autoplay/Motion.h"
 #include "app/autoplay/Perception.h"
 #include "app/autoplay/Progress.h"
@@ -29,6 +31,7 @@ struct Options {
   // again from the start page.
   int games = 1;
   std::function<void(int game)> gameDone;  // each time the end page has settled, from 1
+  std::vector<Detour> detours;              // side trips on the way, e.g. Detour::curiousPlayer()
   std::ostream* out = nullptr;      // one line per screen reached; null: stdout
   std::ostream* err = nullptr;      // why it stopped, when stuck; null: stderr
   std::ostream* narrate = nullptr;  // each new intent with its game time; null: none
@@ -101,6 +104,7 @@ class Autoplay {
   Options options_;
   Pointer pointer_;
   ProgressWatch watch_;
+  Detours detours_;
   std::shared_ptr<Ticker> ticker_;
   rt::TaskId tickerId_ = 0;
 

@@ -101,7 +101,16 @@ int Scene::level() const {
   return 0;
 }
 
-std::optional<rt::Point> pressPoint(rt::Stage& stage, const rt::DisplayObject& obj) {
+namespace {
+
+bool within(const rt::DisplayObject* o, const rt::DisplayObject& ancestor) {
+  for (; o; o = o->parent())
+    if (o == &ancestor) return true;
+  return false;
+}
+
+template <class Lands>
+std::optional<rt::Point> searchPressPoint(rt::Stage& stage, const rt::DisplayObject& obj, Lands lands) {
   rt::Rect b = obj.getBounds();
   double l = std::max(b.x, 0.0), t = std::max(b.y, 0.0);
   double r = std::min(b.right(), stage.stageWidth()), btm = std::min(b.bottom(), stage.stageHeight());
@@ -119,8 +128,35 @@ std::optional<rt::Point> pressPoint(rt::Stage& stage, const rt::DisplayObject& o
     return std::hypot(a.x - c.x, a.y - c.y) < std::hypot(b2.x - c.x, b2.y - c.y);
   });
   for (rt::Point p : points)
-    if (&stage.objectUnderPoint(p) == &obj) return p;
+    if (lands(stage.objectUnderPoint(p))) return p;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<rt::Point> pressPoint(rt::Stage& stage, const rt::DisplayObject& obj) {
+  return searchPressPoint(stage, obj, [&obj](const rt::DisplayObject& hit) { return &hit == &obj; });
+}
+
+std::optional<rt::Point> pressPointInside(rt::Stage& stage, const rt::DisplayObject& obj) {
+  return searchPressPoint(stage, obj, [&obj](const rt::DisplayObject& hit) { return within(&hit, obj); });
+}
+
+const rt::DisplayObject* findPath(rt::Stage& stage, const rt::Clip& root, std::string_view path) {
+  const rt::DisplayObject* at = &root;
+  constexpr std::string_view kStage = "stage.";
+  if (path.substr(0, kStage.size()) == kStage) {
+    at = &stage;
+    path.remove_prefix(kStage.size());
+  }
+  while (at && !path.empty()) {
+    const auto* clip = dynamic_cast<const rt::Clip*>(at);
+    if (!clip) return nullptr;
+    const size_t dot = path.find('.');
+    at = clip->getChildByName(path.substr(0, dot));
+    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+  }
+  return at;
 }
 
 bool onShellControl(rt::Stage& stage, const rt::Clip& root, rt::Point p) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Clip.h"
@@ -77,6 +78,12 @@ struct Scene {
 // flags let it take the press), searched from the centre outwards; none when there is no such
 // point on the stage.
 std::optional<rt::Point> pressPoint(rt::Stage& stage, const rt::DisplayObject& obj);
+// The same for a press that may land on `obj` or anything inside it (its click reaches `obj`).
+std::optional<rt::Point> pressPointInside(rt::Stage& stage, const rt::DisplayObject& obj);
+
+// The display object at a dotted path of instance names from the root, or from the stage when
+// the path begins with "stage."; null when any part is missing.
+const rt::DisplayObject* findPath(rt::Stage& stage, const rt::Clip& root, std::string_view path);
 
 // Whether a press at `p` would land on a shell control (menu, more-games button) instead of the
 // scene, which a press meant for the scene must avoid.

@@ -408,6 +408,72 @@ TEST(Bot, PressesWhatHasComeToRestEvenIfItPulses) {
   EXPECT_GE(donePressedAt, 4);
 }
 
+// On a detour's screen the bot first opens what the detour names (a window on the stage, as the
+// game's panels are), looks at it and closes it, then goes on; a window that never shows is
+// given up after 10 s, said so, and the bot goes on all the same.
+TEST(Bot, TakesItsDetoursBeforeGoingOn) {
+  for (bool windowWorks : {true, false}) {
+    SCOPED_TRACE(windowWorks ? "the window shows" : "the window never shows");
+    TestTree tree;
+    std::ostringstream out, err;
+    Options options;
+    options.out = &out;
+    options.err = &err;
+    options.detours = {{"startpage", "corner.infoBtn", "stage.infoWindow", "stage.infoWindow.btnClose"}};
+    tree.show("startpage");
+    auto& screen = tree.add("playscreen", 1, {0, 0, 0, 0});
+    auto& play = tree.add(screen, "playBut", 1, {590, 600, 100, 60});
+    play.setButtonMode(true);
+    play.setMouseChildren(false);
+    auto& corner = tree.add("corner", 1, {0, 0, 0, 0});
+    auto& info = tree.add(corner, "infoBtn", 1, {1200, 700, 60, 50});  // its box is a child: a press lands inside
+    auto window = TestTree::make("infoWindow", 1, 800, 500);
+    window->setX(240);
+    window->setY(100);
+    window->setVisible(false);
+    tree.runtime.stage().addChild(window);
+    auto& close = tree.add(*window, "btnClose", 1, {700, 20, 60, 60});
+    std::string events;
+    double shownAt = -1, playedAt = -1;
+    info.addEventListener(rt::MouseEvent::CLICK, "info", [&](rt::Event&) {
+      events += "info ";
+      if (!windowWorks) return;
+      // Slides open over half a second, as the game's windows do.
+      tree.runtime.juggler().delayedCall(rt::Millis(500), [&] {
+        window->setVisible(true);
+        shownAt = tree.now();
+      });
+    });
+    close.addEventListener(rt::MouseEvent::CLICK, "close", [&](rt::Event&) {
+      events += "close ";
+      window->setVisible(false);
+    });
+    play.addEventListener(rt::MouseEvent::CLICK, "play", [&](rt::Event&) {
+      events += "play";
+      playedAt = tree.now();
+      tree.show("selectionpage");
+    });
+    Autoplay bot(tree.runtime, *tree.root, options);
+    bot.attach();
+    while (playedAt < 0 && tree.now() < 30) tree.runtime.advanceFrames(1);
+    tree.runtime.advanceFrames(1);
+    if (windowWorks) {
+      EXPECT_EQ(events, "info close play");
+      EXPECT_GE(playedAt - shownAt, 2.0);  // looked at it for a while
+      EXPECT_EQ(out.str(), "autoplay: startpage\nautoplay: detour: stage.infoWindow\nautoplay: selectionpage\n");
+    } else {
+      // Pressed again once half the patience has passed without the window.
+      EXPECT_EQ(events, "info info play");
+      EXPECT_GE(playedAt, 10.0);
+      EXPECT_EQ(out.str(),
+                "autoplay: startpage\nautoplay: detour given up: stage.infoWindow did not show after "
+                "corner.infoBtn on startpage\nautoplay: selectionpage\n");
+    }
+    EXPECT_FALSE(window->visible());
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
 // The window closed before the end page: the run ends there, saying where and doing what.
 TEST(Bot, AnUnfinishedRunEndsSayingWhereItStopped) {
   LevelBench b;
