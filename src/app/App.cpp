@@ -1,10 +1,11 @@
 #include "app/App.h"
 #include "app/InstallLayout.h"
 #include "app/LibraryCheck.h"
-#include "app/MemoryUse.h"
+#include "app/ProcessUse.h"
 #include "app/autoplay/Autoplay.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -169,15 +170,17 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions
 }
 
 // With --autoplay-games the bot plays game after game; each end reports the memory the process
-// holds, one line for a soak run to read.
+// holds and the processor time so far, one line for a soak run to read.
 autoplay::Options forGames(autoplay::Options options, const AppOptions& o) {
   if (o.autoplayDetours) options.detours = autoplay::Detour::curiousPlayer();
   options.games = o.autoplayGames;
   if (o.autoplayGames > 1)
     options.gameDone = [games = o.autoplayGames](int game) {
-      const MemoryUse m = memoryUse();
-      std::cout << "autoplay: game " << game << " of " << games << " done, resident " << m.residentKb
-                << " kB, heap " << m.heapKb << " kB" << std::endl;
+      const ProcessUse u = processUse();
+      char cpu[32];
+      std::snprintf(cpu, sizeof cpu, "%.2f", u.cpuSeconds);
+      std::cout << "autoplay: game " << game << " of " << games << " done, resident " << u.residentKb
+                << " kB, heap " << u.heapKb << " kB, cpu " << cpu << " s" << std::endl;
     };
   return options;
 }

@@ -1,6 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/InstallLayout.h"
-#include "app/MemoryUse.h"
+#include "app/ProcessUse.h"
 
 #include <gtest/gtest.h>
 
@@ -169,19 +169,27 @@ TEST(AppOptions, AutoplayGamesPlaysThatManyGames) {
   EXPECT_EQ(r.options.autoplayGames, 100);
 }
 
-// The soak run reads these figures: they must follow what the process really holds.
-TEST(MemoryUse, FollowsWhatTheProcessHolds) {
-  const MemoryUse before = memoryUse();
+// The soak run reads these figures: they must follow what the process really holds and does.
+TEST(ProcessUse, FollowsWhatTheProcessHoldsAndDoes) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kHeapTold = false;  // the sanitizer's allocator tells nothing: zeros
+#else
+  constexpr bool kHeapTold = true;
+#endif
+  const ProcessUse before = processUse();
   EXPECT_GT(before.residentKb, 0);
-  EXPECT_GT(before.heapKb, 0);
+  EXPECT_EQ(before.heapKb > 0, kHeapTold);
   constexpr size_t kBytes = 64u << 20;
   std::vector<char> block(kBytes, 1);  // written, so its pages are resident
-  const MemoryUse holding = memoryUse();
+  const ProcessUse holding = processUse();
   EXPECT_GE(holding.residentKb - before.residentKb, 60'000);
-  EXPECT_GE(holding.heapKb - before.heapKb, 65'000);
+  if (kHeapTold) {
+    EXPECT_GE(holding.heapKb - before.heapKb, 65'000);
+  }
+  EXPECT_GT(holding.cpuSeconds, before.cpuSeconds);  // writing 64 MiB takes a few milliseconds
   block = {};
   block.shrink_to_fit();
-  EXPECT_LT(memoryUse().heapKb - before.heapKb, 1'000);
+  EXPECT_LT(processUse().heapKb - before.heapKb, 1'000);
 }
 
 TEST(AppOptions, LanguageFromLocale) {

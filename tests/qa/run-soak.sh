@@ -4,7 +4,7 @@
 # from game FROM to the last.
 #   run-soak.sh SUDSY [--games N] [--from K] [--max-growth PERCENT] [--curve FILE] [--ads BACKEND]
 # Defaults: 100 games, from game 10, under 5 %, curve to stdout only, ads none. The curve is
-# one line a game: "GAME RESIDENT_KB HEAP_KB". On the way the bot opens and closes the privacy
+# one line a game: "GAME RESIDENT_KB HEAP_KB CPU_SECONDS" (the processor time used so far). On the way the bot opens and closes the privacy
 # window on every start page and the more-games panel on every end page; each must show.
 set -euo pipefail
 sudsy=$(realpath "$1")
@@ -33,7 +33,7 @@ status=0
 "$sudsy" --headless --autoplay-games "$games" --autoplay-detours --data-dir "$dir/data" --documents-dir "$dir/docs" \
   --home-dir "$dir/home" --lang en-US --service "$demo_url" --privacy-url "${demo_url}privacy-policy.html" \
   --ads "$ads" --trace "$dir/trace.log" >"$dir/out" 2>"$dir/err" || status=$?
-sed -n 's/^autoplay: game \([0-9]*\) of [0-9]* done, resident \([0-9]*\) kB, heap \([0-9]*\) kB$/\1 \2 \3/p' \
+sed -n 's/^autoplay: game \([0-9]*\) of [0-9]* done, resident \([0-9]*\) kB, heap \([0-9]*\) kB, cpu \([0-9.]*\) s$/\1 \2 \3 \4/p' \
   "$dir/out" >"$dir/curve"
 [ -z "$curve" ] || cp "$dir/curve" "$curve"
 cat "$dir/curve"
@@ -50,11 +50,13 @@ detours=$(grep -c '^autoplay: detour: ' "$dir/out" || true)
 echo "$detours detours taken (privacy window, more-games panel)"
 if grep '^autoplay: detour given up' "$dir/out"; then exit 1; fi
 awk -v from="$from" -v last="$games" -v bound="$bound" '
-  $1 == from { base = $2; baseHeap = $3 }
-  $1 == last { end = $2; endHeap = $3 }
+  $1 == from { base = $2; baseHeap = $3; baseCpu = $4 }
+  $1 == last { end = $2; endHeap = $3; endCpu = $4 }
   END {
     growth = (end - base) * 100 / base
     printf "resident memory from game %d to game %d: %d kB to %d kB (%+.2f %%); heap in use %d kB to %d kB (%+.2f %%)\n",
       from, last, base, end, growth, baseHeap, endHeap, (endHeap - baseHeap) * 100 / baseHeap
+    printf "processor time a game: %.3f s over games 1 to %d (with the start), %.3f s over games %d to %d\n",
+      baseCpu / from, from, (endCpu - baseCpu) / (last - from), from, last
     if (growth >= bound) { printf "the growth is not under the %s %% allowed\n", bound; exit 1 }
   }' "$dir/curve"

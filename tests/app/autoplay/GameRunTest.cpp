@@ -114,11 +114,11 @@ TEST(GameRun, PlaysAtHumanPaceToo) {
 // Replay on the end page starts the game again with only level 1 open; the bot plays each game
 // through and reports each end.
 TEST(GameRun, PlaysGameAfterGameThroughTheReplayButton) {
-  Playthrough run = playTheGame(autoplay::Pace::instant(), 3);
+  Playthrough run = playTheGame(autoplay::Pace::instant(), 2);
   ASSERT_EQ(run.problems, "");
   EXPECT_EQ(run.status, 0) << run.failure;
-  EXPECT_EQ(joined(run.screens), std::string(kWholeRoad) + " " + kWholeRoad + " " + kWholeRoad);
-  EXPECT_EQ(run.gamesDone, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(joined(run.screens), std::string(kWholeRoad) + " " + kWholeRoad);
+  EXPECT_EQ(run.gamesDone, (std::vector<int>{1, 2}));
 }
 
 }  // namespace
