@@ -4,8 +4,10 @@
 # from game FROM to the last.
 #   run-soak.sh SUDSY [--games N] [--from K] [--max-growth PERCENT] [--curve FILE] [--ads BACKEND]
 # Defaults: 100 games, from game 10, under 5 %, curve to stdout only, ads none. The curve is
-# one line a game: "GAME RESIDENT_KB HEAP_KB CPU_SECONDS" (the processor time used so far). On the way the bot opens and closes the privacy
-# window on every start page and the more-games panel on every end page; each must show.
+# one line a game: "GAME RESIDENT_KB HEAP_KB CPU_SECONDS" (the processor time used so far).
+# On the way the bot opens and closes the privacy window on every start page, the leave dialog
+# (back key) on every visit of the selection page and the more-games panel on every end page;
+# each must show.
 set -euo pipefail
 sudsy=$(realpath "$1")
 shift
@@ -47,7 +49,7 @@ if [ "$status" -ne 0 ] || [ "$(wc -l <"$dir/curve")" -ne "$games" ]; then
   exit 1
 fi
 detours=$(grep -c '^autoplay: detour: ' "$dir/out" || true)
-echo "$detours detours taken (privacy window, more-games panel)"
+echo "$detours detours taken (privacy window, leave dialog, more-games panel)"
 if grep '^autoplay: detour given up' "$dir/out"; then exit 1; fi
 awk -v from="$from" -v last="$games" -v bound="$bound" '
   $1 == from { base = $2; baseHeap = $3; baseCpu = $4 }

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <ostream>
 
+#include "runtime/Event.h"
+
 namespace autoplay {
 namespace {
 
 // Long enough for the end page's buttons to fly in and a window to slide open.
 constexpr rt::Micros kPatience{10'000'000};
 constexpr rt::Micros kLookFor{2'000'000};
+
+constexpr const char* kBackKey = "key back";
 
 bool showing(const rt::DisplayObject* o) { return o && o->visibleOnScreen(); }
 
@@ -19,8 +23,9 @@ Action pause(const Pace& pace) { return Action::wait(std::max(pace.idle, rt::Sec
 }  // namespace
 
 std::vector<Detour> Detour::curiousPlayer() {
-  return {{"endpage", "moregamesbtn", "stage.moreGamesApp", "stage.moreGamesApp.mcHead.btnClose"},
-          {"startpage", "textmc11.privacyBtn", "stage.privacyPolicy", "stage.privacyPolicy.btnClose"}};
+  return {{"startpage", "textmc11.privacyBtn", "stage.privacyPolicy", "stage.privacyPolicy.btnClose"},
+          {"selectionpage", kBackKey, "stage.leaveui.leave_ui", "stage.leaveui.leave_ui.leaveui_no"},
+          {"endpage", "moregamesbtn", "stage.moreGamesApp", "stage.moreGamesApp.mcHead.btnClose"}};
 }
 
 void Detours::screenChanged() {
@@ -74,6 +79,15 @@ bool Detours::step(const Scene& scene, Pointer& pointer, const Pace& pace, std::
         return giveUp(out, pressed_ ? d.shown + " did not show after " + d.open + " on " + d.screen
                                     : d.open + " never took a press on " + d.screen);
       intent_ = "opening " + d.shown + " with " + d.open;
+      if (d.open == kBackKey) {
+        if (!pressed_ || now - pressedAt_ >= kPatience / 2) {
+          runtime_.app().keyDown(rt::Key::Back);
+          pressed_ = true;
+          pressedAt_ = now;
+        }
+        pointer.push(pause(pace));
+        return true;
+      }
       const rt::DisplayObject* button = findPath(stage, root_, d.open);
       auto at = button && button->visibleOnScreen() ? pressPointInside(stage, *button) : std::nullopt;
       // Pressed once; pressed again only if nothing came of it for a while.

@@ -14,11 +14,14 @@ namespace autoplay {
 // it opens, close it again.
 struct Detour {
   std::string screen;  // the root's label where it is taken, once a visit
-  std::string open;    // paths as in QA scripts: from the root, or from the stage ("stage.…")
+  // Paths as in QA scripts: from the root, or from the stage ("stage.…"); `open` may also be
+  // "key back", the device's back key.
+  std::string open;
   std::string shown;
   std::string close;
 
-  // The more-games panel on the end page, the privacy window on the start page.
+  // The privacy window on the start page, the leave dialog with its banner on the selection
+  // page, the more-games panel on the end page.
   static std::vector<Detour> curiousPlayer();
 };
 

@@ -474,6 +474,37 @@ TEST(Bot, TakesItsDetoursBeforeGoingOn) {
   }
 }
 
+// A detour may open with the back key, as the leave dialog does; the game takes the key (else
+// the key would end the application).
+TEST(Bot, ADetourMayOpenWithTheBackKey) {
+  TestTree tree;
+  std::ostringstream out, err;
+  Options options;
+  options.out = &out;
+  options.err = &err;
+  options.detours = {{"selectionpage", "key back", "stage.leaveWindow", "stage.leaveWindow.no"}};
+  tree.show("selectionpage");
+  auto window = TestTree::make("leaveWindow", 1, 800, 500);
+  window->setVisible(false);
+  tree.runtime.stage().addChild(window);
+  auto& no = tree.add(*window, "no", 1, {500, 300, 100, 80});
+  int keys = 0;
+  tree.runtime.app().addEventListener(rt::KeyboardEvent::KEY_DOWN, "leave", [&](rt::Event& e) {
+    ++keys;
+    e.preventDefault();
+    window->setVisible(true);
+  });
+  no.addEventListener(rt::MouseEvent::CLICK, "no", [&](rt::Event&) { window->setVisible(false); });
+  Autoplay bot(tree.runtime, *tree.root, options);
+  bot.attach();
+  tree.advance(5);
+  EXPECT_EQ(keys, 1);
+  EXPECT_FALSE(window->visible());
+  EXPECT_FALSE(tree.runtime.app().exitRequested());
+  EXPECT_EQ(out.str(), "autoplay: selectionpage\nautoplay: detour: stage.leaveWindow\n");
+  EXPECT_EQ(bot.intent(), "waiting for an open level button");
+}
+
 // The window closed before the end page: the run ends there, saying where and doing what.
 TEST(Bot, AnUnfinishedRunEndsSayingWhereItStopped) {
   LevelBench b;
