@@ -3,12 +3,14 @@
 #include "app/LibraryCheck.h"
 #include "app/ProcessUse.h"
 #include "app/autoplay/Autoplay.h"
+#include "app/autoplay/Monkey.h"
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -109,26 +111,31 @@ std::optional<std::string> readFile(const std::string& path) {
   return s.str();
 }
 
-// "sync": waits in wall time (at most 10 s), without moving the clock, until every request in flight
-// has completed and its completion has run.
-// `sync`: requests and picture work in flight, and what they start in turn (an icon's download
-// starts its decode), end and are delivered; the clock does not move.
+// Lets requests and picture work in flight, and what they start in turn (an icon's download
+// starts its decode), end and be delivered, waiting at most `limit` in wall time; the clock does
+// not move. Empty when all ended, else what is still under way.
+std::string settleWork(rt::Runtime& runtime, backend::CurlHttpClient& http, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  auto left = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  };
+  const std::string after = " after " + std::to_string(limit.count() / 1000) + " s";
+  while (true) {
+    if (!http.settle(runtime, std::max(left(), std::chrono::milliseconds(0))))
+      return std::to_string(http.pending()) + " requests still in flight" + after;
+    const size_t pictures = runtime.hasImages() ? runtime.images().pending() : 0;
+    if (pictures == 0 && http.pending() == 0 && !runtime.hasPosted()) return {};
+    if (left().count() <= 0) return std::to_string(pictures) + " pictures still in work" + after;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    runtime.advance(rt::Micros(0));
+  }
+}
+
+// `sync`: the work in flight ends (settleWork, at most 10 s).
 void addSyncCommand(rt::ScriptRunner& runner, rt::Runtime& runtime, backend::CurlHttpClient& http) {
   runner.addCommand("sync", [&runtime, &http](const std::vector<std::string>&, std::string_view) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto left = [&] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    };
-    while (true) {
-      if (!http.settle(runtime, std::max(left(), std::chrono::milliseconds(0))))
-        throw std::runtime_error("sync: " + std::to_string(http.pending()) + " requests still in flight after 10 s");
-      const size_t pictures = runtime.hasImages() ? runtime.images().pending() : 0;
-      if (pictures == 0 && http.pending() == 0 && !runtime.hasPosted()) return;
-      if (left().count() <= 0)
-        throw std::runtime_error("sync: " + std::to_string(pictures) + " pictures still in work after 10 s");
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      runtime.advance(rt::Micros(0));
-    }
+    if (std::string left = settleWork(runtime, http, std::chrono::seconds(10)); !left.empty())
+      throw std::runtime_error("sync: " + left);
   });
 }
 
@@ -204,9 +211,22 @@ class ExitOnSignal {
   TerminationWatch& watch_;
 };
 
-int runGame(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
-  if (o.headless && o.script.empty() && !o.autoplay) {
-    std::cerr << "sudsy: --headless needs --script FILE or --autoplay\n";
+// The work in flight ends between two of the monkey's frames, so that a seed replays the same;
+// when it takes too long the run goes on and says so.
+std::function<void()> monkeySettle(rt::Runtime& runtime, backend::CurlHttpClient& http) {
+  return [&runtime, &http] {
+    const bool idle = http.pending() == 0 && !runtime.hasPosted() && (!runtime.hasImages() || runtime.images().pending() == 0);
+    if (idle) return;
+    if (std::string left = settleWork(runtime, http, std::chrono::seconds(10)); !left.empty())
+      rt::trace("monkey: " + left + "; this run may not replay exactly");
+  };
+}
+
+// One launch of the game: the window, a QA script, the bot or (given `monkey`) the monkey.
+int runGame(const AppOptions& o, const std::string& programPath, TerminationWatch& termination,
+            autoplay::Monkey* monkey) {
+  if (o.headless && o.script.empty() && !o.autoplay && !monkey) {
+    std::cerr << "sudsy: --headless needs --script FILE, --autoplay or --monkey SECONDS\n";
     return 2;
   }
   const InstallLayout layout = programLayout(programPath);
@@ -245,7 +265,8 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     backend::HeadlessHost host(runtime, metrics);
     host.window().describeScreen(runtime.device());
     auto root = startGame(runtime, o);
-    if (o.autoplay) status = autoplay::runHeadless(runtime, *root, forGames(autoplay::Options::headless(), o));
+    if (monkey) status = monkey->play(runtime, *root, monkeySettle(runtime, *setup.http));
+    else if (o.autoplay) status = autoplay::runHeadless(runtime, *root, forGames(autoplay::Options::headless(), o));
     else status = runScript(runtime, *root, host, *setup.http, o.script);
   } else {
     backend::WindowOptions window;
@@ -276,10 +297,23 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   return status;
 }
 
+// --monkey: launch after launch over the same storage, as long as the monkey makes the game quit.
+int runMonkey(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
+  autoplay::MonkeyOptions options;
+  options.seed = o.seed ? *o.seed : (uint64_t{std::random_device{}()} << 32 | std::random_device{}());
+  options.duration = rt::Micros(static_cast<int64_t>(o.monkeySeconds * 1e6));
+  std::cout << "monkey: seed " << options.seed << ", " << o.monkeySeconds << " s of game time" << std::endl;
+  autoplay::Monkey monkey(options);
+  int status = 0;
+  do status = runGame(o, programPath, termination, &monkey);
+  while (status == 0 && monkey.relaunch() && !termination.signal());
+  return status;
+}
+
 }  // namespace
 
 int run(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
-  int status = runGame(o, programPath, termination);
+  int status = o.monkeySeconds > 0 ? runMonkey(o, programPath, termination) : runGame(o, programPath, termination, nullptr);
   return termination.signal() ? 128 + termination.signal() : status;
 }
 

@@ -5,6 +5,8 @@
 namespace app {
 namespace {
 
+constexpr double kMaxMonkeySeconds = 1e7;  // about 116 days of game time
+
 std::string homeFrom(const std::function<std::optional<std::string>(const char*)>& env) {
   auto home = env("HOME");
   return home && !home->empty() ? *home : std::string(".");
@@ -63,6 +65,12 @@ std::string usage() {
          "                        page), each end printing the memory the game holds\n"
          "  --autoplay-detours    the bot also opens and closes the privacy window, the leave\n"
          "                        dialog and the more-games panel on the way\n"
+         "  --monkey SECONDS      headless: random taps, drags, keys and focus changes for\n"
+         "                        SECONDS of game time (relaunching the game when it quits),\n"
+         "                        then the bot plays to the end page; status 1, with the seed\n"
+         "                        and the last events, when a handler fails, the screen is\n"
+         "                        unknown, the game crashes or hangs, or the bot gets stuck\n"
+         "  --seed N              the monkey's random seed (default: a fresh one, printed)\n"
          "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
          "  --window WxH          a window of W x H pixels instead of full screen\n"
          "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
@@ -111,7 +119,23 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     else if (a == "--assets") valueOf(i, o.assetsDir);
     else if (a == "--service") valueOf(i, o.service);
     else if (a == "--privacy-url") valueOf(i, o.privacyUrl);
-    else if (a == "--platform") {
+    else if (a == "--monkey") {
+      std::string v;
+      double seconds = 0;
+      if (!valueOf(i, v)) continue;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+      if (ec != std::errc() || end != v.data() + v.size() || !(seconds > 0) || seconds > kMaxMonkeySeconds)
+        r.error = "--monkey needs a number of seconds of game time, more than 0 and at most 10000000";
+      else
+        o.monkeySeconds = seconds;
+    } else if (a == "--seed") {
+      std::string v;
+      uint64_t seed = 0;
+      if (!valueOf(i, v)) continue;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size()) r.error = "--seed needs a whole number";
+      else o.seed = seed;
+    } else if (a == "--platform") {
       if (valueOf(i, o.platform) && o.platform != "android" && o.platform != "ios" && o.platform != "desktop")
         r.error = "--platform must be android, ios or desktop";
     } else if (a == "--ads") {
@@ -142,6 +166,10 @@ ParseResult parseOptions(const std::vector<std::string>& args,
     }
   }
   if (r.error.empty() && o.autoplayDetours && !o.autoplay) r.error = "--autoplay-detours needs --autoplay";
+  if (r.error.empty() && o.seed && o.monkeySeconds <= 0) r.error = "--seed goes with --monkey";
+  if (r.error.empty() && o.monkeySeconds > 0 && (o.autoplay || !o.script.empty()))
+    r.error = "--monkey goes without --script and --autoplay";
+  if (o.monkeySeconds > 0) o.headless = true;
   // The test ads come with the test network unless it is chosen apart.
   if (!networkGiven) o.interstitialNetwork = ads::Backend{o.ads.test, ads::TestFill::Fill};
   const std::string home = homeFrom(env);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct AppOptions {
   bool autoplay = false;  // a bot plays the game to the end page
   int autoplayGames = 1;  // whole games the bot plays in a row (replay from the end page)
   bool autoplayDetours = false;  // the bot also opens and closes the panels a curious player would
+  double monkeySeconds = 0;      // > 0: random input for this much game time, then the bot
+  std::optional<uint64_t> seed;  // the monkey's; a fresh one when not given
   // The SDKs behind the ad manager and the interstitial network: absent, or the test networks.
   ads::Backend ads;
   ads::Backend interstitialNetwork;  // follows --ads unless given

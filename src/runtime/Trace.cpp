@@ -58,13 +58,22 @@ bool TraceCapture::contains(std::string_view fragment) const {
   return false;
 }
 
+TraceTap::TraceTap(TraceSink watch) : previous_(currentSink()) {
+  currentSink() = [this, watch = std::move(watch)](std::string_view line) {
+    watch(line);
+    if (previous_) previous_(line);
+  };
+}
+
+TraceTap::~TraceTap() { currentSink() = std::move(previous_); }
+
 void guarded(std::string_view where, const std::function<void()>& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    trace(std::string("Error in ") + std::string(where) + ": " + e.what());
+    trace(std::string(kHandlerErrorPrefix) + std::string(where) + ": " + e.what());
   } catch (...) {
-    trace(std::string("Error in ") + std::string(where) + ": unknown exception");
+    trace(std::string(kHandlerErrorPrefix) + std::string(where) + ": unknown exception");
   }
 }
 

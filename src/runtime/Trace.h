@@ -34,6 +34,21 @@ class TraceCapture {
   TraceSink previous_;
 };
 
+// Hands every trace line to `watch` and on to the sink in use, for the lifetime of the object.
+class TraceTap {
+ public:
+  explicit TraceTap(TraceSink watch);
+  ~TraceTap();
+  TraceTap(const TraceTap&) = delete;
+  TraceTap& operator=(const TraceTap&) = delete;
+
+ private:
+  TraceSink previous_;
+};
+
+// How guarded() begins the line it traces for an exception that ended a handler.
+inline constexpr std::string_view kHandlerErrorPrefix = "Error in ";
+
 // Runs `fn`, tracing and swallowing any exception: an error in a handler ends that handler only.
 void guarded(std::string_view where, const std::function<void()>& fn);
 

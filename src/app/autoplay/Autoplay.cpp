@@ -313,8 +313,14 @@ const Pressable* Autoplay::choose(const Scene& scene) const {
 
 void Autoplay::decide(const Scene& scene) {
   if (scene.label != screen_) return;  // the next tick announces the new screen first
-  if (const Pressable* ad = scene.firstPressable(); ad && ad->kind == Pressable::Kind::AdClose) {
-    planPress(scene, *ad);
+  // A dialog or an ad over the game goes first: until it is closed the game below waits, and
+  // a press meant for the game would land on it (the leave panel's yes quits). A window a
+  // detour opened is the detour's.
+  for (const Pressable& cover : scene.pressables) {
+    if (cover.kind != Pressable::Kind::Dismiss && cover.kind != Pressable::Kind::AdClose) break;
+    if (cover.kind == Pressable::Kind::Dismiss && detours_.owns(scene, *cover.object)) continue;
+    if (pointer_.pressed()) pointer_.push(Action::up());
+    planPress(scene, cover);
     return;
   }
   if (!pointer_.pressed() && detours_.step(scene, pointer_, options_.pace, out())) {

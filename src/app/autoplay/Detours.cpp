@@ -57,6 +57,16 @@ bool Detours::giveUp(std::ostream& out, const std::string& why) {
   return false;
 }
 
+bool Detours::owns(const Scene& scene, const rt::DisplayObject& o) const {
+  size_t i = next_;
+  while (i < detours_.size() && detours_[i].screen != scene.label) ++i;
+  if (i >= detours_.size()) return false;
+  const rt::DisplayObject* window = findPath(runtime_.stage(), root_, detours_[i].shown);
+  for (const rt::DisplayObject* p = &o; p; p = p->parent())
+    if (p == window) return true;
+  return false;
+}
+
 bool Detours::step(const Scene& scene, Pointer& pointer, const Pace& pace, std::ostream& out) {
   rt::Stage& stage = runtime_.stage();
   while (next_ < detours_.size() && detours_[next_].screen != scene.label) ++next_;

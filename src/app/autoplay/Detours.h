@@ -37,6 +37,9 @@ class Detours {
   // On the pointer's idle moments: plans the next step of a detour of this screen and returns
   // true, or returns false when none is under way or due (the bot then goes on).
   bool step(const Scene& scene, Pointer& pointer, const Pace& pace, std::ostream& out);
+  // Whether `o` lies in the window of this screen's next detour: that one is the detour's to
+  // look at and close, not a dialog in the way.
+  bool owns(const Scene& scene, const rt::DisplayObject& o) const;
   // What the detour under way waits for, for the stuck message; empty when none.
   const std::string& intent() const { return intent_; }
 

@@ -46,13 +46,39 @@ Region region(std::string name, const rt::DisplayObject& o) {
 
 bool takesPresses(const rt::Clip& c) { return c.buttonMode() && c.mouseEnabled() && c.visibleOnScreen(); }
 
+// Dialogs that stand over the game until closed (a child of the stage, by name or class; or of
+// the root), and the control that closes each: a clip found by name anywhere inside, or the
+// panel itself. The menu bar counts: while it is open the tool in the hand is out of sight.
+struct Closer {
+  std::string_view dialog;
+  std::string_view control;
+  bool inRoot = false;
+};
+constexpr Closer kClosers[] = {
+    {"leaveui", "leaveui_no"},     {"leaveui", "resume_ui"},      {"ratePrompt", "later_btn"},
+    {"privacyPolicy", "btnClose"}, {"moreGamesApp", "btnClose"},  {"McParentalGate", "btnClose"},
+    {"menubar", "closeBtn", true},
+};
+
+// The first shown clip named `name` inside `top`, breadth first.
+const rt::Clip* shownClipNamed(const rt::Clip& top, std::string_view name) {
+  std::vector<const rt::Clip*> level{&top};
+  for (size_t i = 0; i < level.size(); ++i)
+    for (const auto& child : level[i]->children())
+      if (auto* c = dynamic_cast<const rt::Clip*>(child.get()); c && c->visible()) {
+        if (c->name() == name) return c;
+        level.push_back(c);
+      }
+  return nullptr;
+}
+
 struct Walker {
   rt::Stage& stage;
   Scene& scene;
   std::vector<Pressable>& out;
 
-  void add(Pressable::Kind kind, const std::string& path, const rt::Clip& c) {
-    auto at = pressPoint(stage, c);
+  void add(Pressable::Kind kind, const std::string& path, const rt::Clip& c, bool orInside = false) {
+    auto at = orInside ? pressPointInside(stage, c) : pressPoint(stage, c);
     if (!at) return;
     Pressable p{kind, path, &c, c.getBounds(), *at, c.currentFrame(), 0};
     out.push_back(p);
@@ -169,6 +195,7 @@ bool onShellControl(rt::Stage& stage, const rt::Clip& root, rt::Point p) {
 
 std::string kindName(Pressable::Kind kind) {
   switch (kind) {
+    case Pressable::Kind::Dismiss: return "dialog's closing control";
     case Pressable::Kind::AdClose: return "test ad's close button";
     case Pressable::Kind::Hotspot: return "hotspot";
     case Pressable::Kind::Tap: return "tap";
@@ -261,6 +288,22 @@ Scene look(rt::Stage& stage, const rt::Clip& root) {
     if (auto* screen = dynamic_cast<const rt::Clip*>(stage.getChildByName(ad)))
       if (auto* close = screen->clip("closeBtn"); close && takesPresses(*close))
         walker.add(Pressable::Kind::AdClose, std::string("stage.") + ad + ".closeBtn", *close);
+
+  auto closeDialogs = [&walker](const rt::Clip& parent, bool inRoot) {
+    for (const auto& child : parent.children()) {
+      auto* dialog = dynamic_cast<const rt::Clip*>(child.get());
+      if (!dialog || !dialog->visible()) continue;
+      for (const Closer& closer : kClosers) {
+        if (closer.inRoot != inRoot || (dialog->name() != closer.dialog && dialog->className() != closer.dialog))
+          continue;
+        if (auto* control = shownClipNamed(*dialog, closer.control); control && control->mouseEnabled())
+          walker.add(Pressable::Kind::Dismiss,
+                     (inRoot ? "" : "stage.") + std::string(closer.dialog) + " " + control->name(), *control, true);
+      }
+    }
+  };
+  closeDialogs(stage, false);
+  closeDialogs(root, true);
 
   // Pieces, slots, stroke spots and rub targets sit anywhere in a level's scene.
   if (s.level() > 0) walker.visit(root, "");

@@ -21,8 +21,10 @@ struct Region {
 // Something the player could press now, with a point where the press reaches exactly it.
 struct Pressable {
   // In the order the bot prefers them when several are offered at once.
-  // A test ad's close button comes first: the ad covers everything until it is closed.
-  enum class Kind { AdClose, Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play, Replay };
+  // A dialog's closing control comes first (the leave panel's no, the resume panel, the rate
+  // prompt's later, a close button), then a test ad's close button: each covers the game until
+  // it is closed.
+  enum class Kind { Dismiss, AdClose, Hotspot, Tap, StrokePiece, Piece, LooseIcon, Icon, Done, LevelButton, Play, Replay };
   Kind kind;
   std::string name;
   const rt::DisplayObject* object = nullptr;
