@@ -42,6 +42,20 @@ TEST(AppOptions, ReadsEveryOption) {
   EXPECT_EQ(o.service, "https://promo.example/");
 }
 
+// The monkey plays headless; without a seed it is given a fresh one later.
+TEST(AppOptions, ReadsTheMonkeysTimeAndSeed) {
+  auto r = parse({"--monkey", "36000", "--seed", "18446744073709551615"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.monkeySeconds, 36000);
+  EXPECT_EQ(r.options.seed, 18446744073709551615ull);
+  EXPECT_TRUE(r.options.headless);
+  auto unseeded = parse({"--monkey", "2.5"});
+  ASSERT_EQ(unseeded.error, "");
+  EXPECT_EQ(unseeded.options.monkeySeconds, 2.5);
+  EXPECT_FALSE(unseeded.options.seed);
+  EXPECT_EQ(parse({}).options.monkeySeconds, 0);
+}
+
 TEST(AppOptions, DefaultsFollowTheEnvironment) {
   auto plain = parse({}, {{"HOME", "/home/kim"}, {"LANG", "pt_BR.UTF-8"}});
   EXPECT_EQ(plain.options.dataDir, "/home/kim/.local/share/sudsy");
@@ -122,6 +136,19 @@ TEST(AppOptions, RejectsBadCommandLines) {
       {{"--autoplay-games", "12x"}, "--autoplay-games needs a count"},
       {{"--autoplay-games", "99999999999"}, "--autoplay-games needs a count"},
       {{"--autoplay-detours"}, "--autoplay-detours needs --autoplay"},
+      {{"--monkey"}, "--monkey needs a value"},
+      {{"--monkey", "0"}, "--monkey needs a number of seconds"},
+      {{"--monkey", "-5"}, "--monkey needs a number of seconds"},
+      {{"--monkey", "nan"}, "--monkey needs a number of seconds"},
+      {{"--monkey", "inf"}, "--monkey needs a number of seconds"},
+      {{"--monkey", "1e8"}, "--monkey needs a number of seconds"},
+      {{"--monkey", "60s"}, "--monkey needs a number of seconds"},
+      {{"--monkey", "60", "--seed", "-1"}, "--seed needs a whole number"},
+      {{"--monkey", "60", "--seed", "1.5"}, "--seed needs a whole number"},
+      {{"--monkey", "60", "--seed", "18446744073709551616"}, "--seed needs a whole number"},
+      {{"--seed", "4"}, "--seed goes with --monkey"},
+      {{"--monkey", "60", "--autoplay"}, "--monkey goes without --script and --autoplay"},
+      {{"--script", "a.qa", "--monkey", "60"}, "--monkey goes without --script and --autoplay"},
   };
   for (const auto& [args, fragment] : cases) {
     auto r = parse(args);

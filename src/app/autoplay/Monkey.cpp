@@ -91,7 +91,7 @@ int Monkey::play(rt::Runtime& runtime, rt::Clip& root, std::function<void()> set
   auto left = [&] { return options_.duration - played_ - (runtime.now() - start); };
   if (std::string problem = check(l); !problem.empty()) return fail(l, problem);
   while (left() > rt::Micros(0) && !runtime.app().exitRequested()) {
-    act(l);
+    act(l, left());
     if (l.problem.empty()) l.problem = check(l);
     if (!l.problem.empty()) return fail(l, l.problem);
   }
@@ -186,7 +186,8 @@ void Monkey::botStretch(Launch& l, rt::Micros span) {
   l.runtime.stage().pointerUp(l.runtime.stage().pointer());
 }
 
-void Monkey::act(Launch& l) {
+// `left`: of the monkey's time; the long events end with it.
+void Monkey::act(Launch& l, rt::Micros left) {
   rt::Runtime& runtime = l.runtime;
   rt::Stage& stage = runtime.stage();
   auto between = [&](int lo, int hi) {
@@ -238,11 +239,11 @@ void Monkey::act(Launch& l) {
     wait(l, away);
     if (!runtime.app().exitRequested()) runtime.app().activate();
   } else if (roll < 97) {
-    const rt::Micros span = between(2000, 90000);
+    const rt::Micros span = std::min(between(2000, 90000), left);
     note(l, "the bot plays for " + ms(span));
     botStretch(l, span);
   } else {
-    const rt::Micros span = between(1000, 20000);
+    const rt::Micros span = std::min(between(1000, 20000), left);
     note(l, "nothing for " + ms(span));
     wait(l, span);
     return;

@@ -57,7 +57,7 @@ class Monkey {
  private:
   struct Launch;
 
-  void act(Launch& l);
+  void act(Launch& l, rt::Micros left);
   void tap(Launch& l, rt::Point p);
   void botStretch(Launch& l, rt::Micros span);
   void wait(Launch& l, rt::Micros dt);

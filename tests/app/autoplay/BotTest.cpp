@@ -505,6 +505,76 @@ TEST(Bot, ADetourMayOpenWithTheBackKey) {
   EXPECT_EQ(bot.intent(), "waiting for an open level button");
 }
 
+// Whatever stands over the game is closed before anything else is pressed, with its closing
+// control and never another one (the leave panel's yes quits): the leave and resume panels,
+// the rate prompt, the privacy window, the more-games panel, the parental gate (known by its
+// class) and the menu bar (which hides the tool in the hand while open).
+TEST(Bot, ClosesWhatStandsOverTheGameFirst) {
+  struct Case {
+    const char* dialog;
+    const char* className;  // of the dialog, when it has no name
+    const char* panel;      // between the dialog and its control; empty for none
+    const char* control;    // empty: the panel itself takes the press
+    bool inRoot;
+  };
+  const Case cases[] = {
+      {"leaveui", "", "leave_ui", "leaveui_no", false}, {"leaveui", "", "resume_ui", "", false},
+      {"ratePrompt", "", "", "later_btn", false},       {"privacyPolicy", "", "", "btnClose", false},
+      {"moreGamesApp", "", "head", "btnClose", false},  {"", "McParentalGate", "", "btnClose", false},
+      {"menubar", "", "", "closeBtn", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dialog) + c.className);
+    LevelBench b;
+    auto& piece = b.tree.add("dust011", 4, {200, 600, 40, 40});
+    TestTree::offer(piece);
+    rt::Clip& parent = c.inRoot ? static_cast<rt::Clip&>(*b.tree.root) : b.tree.runtime.stage();
+    rt::ClipPtr dialog;
+    if (*c.className) {
+      auto t = std::make_shared<rt::Timeline>();
+      t->className = c.className;
+      dialog = std::make_shared<rt::Clip>(t);
+      dialog->initialize();
+      parent.addChild(dialog);
+    } else {
+      dialog = TestTree::make(c.dialog, 1, 0, 0);
+      parent.addChild(dialog);
+    }
+    // A modal dialog covers the whole stage, except the menu bar, a strip at the top.
+    const double coverHeight = c.inRoot ? 80 : 768;
+    dialog->addChild(std::make_shared<rt::Shape>(rt::VectorArt::filledRect({0, 0, 1280, coverHeight}, {0, 0, 0, 128})));
+    rt::Clip* holder = dialog.get();
+    if (*c.panel) holder = &b.tree.add(*dialog, c.panel, 1, {300, 200, 680, 360});
+    rt::Clip* control = holder;
+    if (*c.control) {
+      // A decoy beside it that must not be pressed, as the leave panel's yes.
+      auto& decoy = b.tree.add(*holder, "leaveui_yes", 1, {20, 20, 100, 60});
+      decoy.setButtonMode(true);
+      control = &b.tree.add(*holder, c.control, 1, c.inRoot ? rt::Rect{1100, 10, 60, 60} : rt::Rect{200, 20, 100, 60});
+      control->setButtonMode(true);
+    }
+    std::string presses;
+    double closedAt = -1;
+    b.on(rt::MouseEvent::MOUSE_DOWN, [&](rt::Event& e) {
+      const rt::DisplayObject* target = e.targetObject();
+      for (const rt::DisplayObject* o = target; o; o = o->parent())
+        if (o == control) {
+          presses += "close ";
+          dialog->setVisible(false);
+          closedAt = b.tree.now();
+          return;
+        }
+      if (target == &piece) presses += "piece ";
+      else if (target && target->name() == "leaveui_yes") presses += "yes ";
+    });
+    Autoplay bot(b.tree.runtime, *b.tree.root, b.options);
+    bot.attach();
+    b.play(bot, 2);
+    EXPECT_EQ(presses.substr(0, 12), "close piece ") << bot.intent();
+    EXPECT_GE(closedAt, 0);
+  }
+}
+
 // The window closed before the end page: the run ends there, saying where and doing what.
 TEST(Bot, AnUnfinishedRunEndsSayingWhereItStopped) {
   LevelBench b;

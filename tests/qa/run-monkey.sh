@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The monkey plays SECONDS of game time on a few seeds, in fresh storage, with and without the
+# test ads; the bot must then finish the game. A seed replays the same events, and SIGTERM ends
+# a run with 143 instead of relaunching the game. A failure shows the monkey's report (the seed
+# and the last events) and the end of the trace.
+set -euo pipefail
+sudsy=$1
+seconds=$2
+dir=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
+storage=(--data-dir "$dir/data" --documents-dir "$dir/docs" --home-dir "$dir/home" --lang en-US
+         --service http://127.0.0.1:9/ --privacy-url http://127.0.0.1:9/privacy.html)
+
+# Prints the run's digest.
+monkey() {
+  local seed=$1
+  shift
+  rm -rf "$dir/data" "$dir/docs" "$dir/home" "$dir/trace.log"
+  if ! "$sudsy" --monkey "$seconds" --seed "$seed" "${storage[@]}" --trace "$dir/trace.log" "$@" >"$dir/out" 2>&1 ||
+     ! grep -q "^monkey: seed $seed: the bot finished the game" "$dir/out"; then
+    { cat "$dir/out"; echo "--- the end of the trace (seed $seed)"; tail -n 30 "$dir/trace.log"; } >&2
+    return 1
+  fi
+  grep -m1 "events in" "$dir/out" >&2
+  grep -m1 -o "digest [0-9a-f]*" "$dir/out"
+}
+
+first=$(monkey 1)
+monkey 2 --ads test >/dev/null
+monkey 3 --ads test:slow --lang de-DE >/dev/null
+again=$(monkey 1)
+if [ "$first" != "$again" ]; then
+  echo "seed 1 played differently the second time: $first, then $again"
+  exit 1
+fi
+
+rm -rf "$dir/data" "$dir/docs" "$dir/home" "$dir/trace.log"
+"$sudsy" --monkey 1000000 --seed 4 "${storage[@]}" --trace "$dir/trace.log" >"$dir/out" 2>&1 &
+pid=$!
+for _ in $(seq 200); do
+  grep -q "^\[monkey\] 1/[1-9]" "$dir/trace.log" 2>/dev/null && break
+  sleep 0.05
+done
+kill -s TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=
+if [ "$status" -ne 143 ] || grep -q "the bot plays on" "$dir/out"; then
+  echo "SIGTERM: exit status $status, expected 143 without the bot playing on"
+  cat "$dir/out"
+  exit 1
+fi
+echo "seed 1 replayed the same ($first); SIGTERM ended a run with 143"
