@@ -73,7 +73,13 @@ TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
   std::mt19937 random(20261225);
   int written = 0;  // pairs the children reported complete, over all kills
   int leftovers = 0;
+#ifdef __SANITIZE_ADDRESS__
+  // A fork of a sanitized process costs some 30 ms; there the point is the memory checks of the
+  // write path, which a hundred kills exercise as well as a thousand.
+  constexpr int kKills = 100;
+#else
   constexpr int kKills = 1000;
+#endif
   for (int kill = 0; kill < kKills; ++kill) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
