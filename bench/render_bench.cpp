@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ComposeHarness.h"
 #include "backend/video/HeadlessHost.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
@@ -97,18 +98,7 @@ struct BusyScreen {
   }
 
   SDL_Renderer* sdl() { return host->window().sdlRenderer(); }
-  void readPixel() {
-    uint32_t px = 0;
-    SDL_Rect r{640, 384, 1, 1};
-    SDL_RenderReadPixels(sdl(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-    benchmark::DoNotOptimize(px);
-  }
-  bool composeAndPresent() {
-    bool composed = host->renderer().compose(runtime.stage(), 1280, 768);
-    if (composed) SDL_RenderPresent(sdl());
-    readPixel();
-    return composed;
-  }
+  bool composeAndPresent() { return benchharness::composeAndPresent(*host, runtime.stage()); }
 };
 
 BusyScreen& screen() {
@@ -128,29 +118,13 @@ void EmptyStage(benchmark::State& state) {
     SDL_SetRenderDrawColor(s.sdl(), 255, 255, 255, 255);
     SDL_RenderClear(s.sdl());
     SDL_RenderPresent(s.sdl());
-    s.readPixel();
+    benchharness::readPixel(s.sdl());
   }
 }
 
 void BareBlits(benchmark::State& state) {
   BusyScreen& s = screen();
-  s.host->renderer().setRecordDraws(true);
-  rt::DisplayObject::invalidateDisplay();
-  s.composeAndPresent();
-  std::vector<backend::DrawCommand> draws = s.host->renderer().recordedDraws();
-  s.host->renderer().setRecordDraws(false);
-  for (auto _ : state) {
-    SDL_SetRenderDrawColor(s.sdl(), 255, 255, 255, 255);
-    SDL_RenderClear(s.sdl());
-    for (const auto& d : draws) {
-      SDL_SetTextureColorMod(d.texture, d.alpha, d.alpha, d.alpha);
-      SDL_SetTextureAlphaMod(d.texture, d.alpha);
-      backend::submitDraw(s.sdl(), d);
-    }
-    SDL_RenderPresent(s.sdl());
-    s.readPixel();
-  }
-  state.counters["blits"] = static_cast<double>(draws.size());
+  benchharness::runBareBlits(state, *s.host, s.runtime.stage());
 }
 
 void ComposeBusy(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 
+#include "ComposeHarness.h"
 #include "HeadlessGame.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr int kFrames = 300;  // ten seconds of the start page
 const backend::PangoTextMetrics& metrics() {
   static backend::PangoTextMetrics m;
   return m;
-}
-
-void readPixel(SDL_Renderer* r) {
-  uint32_t px = 0;
-  SDL_Rect at{640, 384, 1, 1};
-  SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-  benchmark::DoNotOptimize(px);
 }
 
 void runStartPage(benchmark::State& state, bool tracked, const std::function<void(screens::HeadlessGame&)>& frame) {
@@ -41,7 +35,7 @@ void runStartPage(benchmark::State& state, bool tracked, const std::function<voi
     uint64_t composed = game.renderer().composedFrames();
     auto t0 = std::chrono::steady_clock::now();
     frame(game);
-    readPixel(game.sdl());
+    benchharness::readPixel(game.sdl());
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     const backend::Damage& d = game.renderer().lastDamage();
     if (game.renderer().composedFrames() == composed) continue;  // nothing changed
