@@ -170,15 +170,21 @@ void MoreGamesApp::downloaded(const GamePtr& info, const rt::BitmapDataPtr& pict
   dropFromQueue(info.get());
   if (info->icon_loaded) return;
   info->icon_loaded = true;
-  cache_.writeInfo(*info);
   info->icon_bmp = picture;
   _view->redraw(_viewList);
-  if (auto file = cache_.iconFile(info->key()); file && runtime_.hasImages()) {
-    std::string key = info->key();
-    runtime_.images().writePng(picture, *file, [key](const std::string& error) {
-      if (!error.empty()) rt::trace("[lumivex] icon of " + key + " not cached: " + error);
-    });
-  }
+  // Both files are written on the codec's worker, the record after the picture, so the frame
+  // an icon arrives in waits on no disk.
+  std::string key = info->key();
+  auto icon = cache_.iconFile(key);
+  auto record = cache_.infoFile(*info);
+  if (!icon || !record) return;
+  rt::ImageCodec& images = runtime_.images();
+  images.writePng(picture, *icon, [key](const std::string& error) {
+    if (!error.empty()) rt::trace("[lumivex] icon of " + key + " not cached: " + error);
+  });
+  images.writeFile(std::move(record->file), std::move(record->bytes), [key](const std::string& error) {
+    if (!error.empty()) rt::trace("[lumivex] record of " + key + " not cached: " + error);
+  });
 }
 
 void MoreGamesApp::dropFromQueue(const GameInfo* info) {

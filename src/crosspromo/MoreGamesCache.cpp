@@ -133,16 +133,16 @@ std::optional<GameInfo> MoreGamesCache::readInfo(const std::string& key) const {
   return info;
 }
 
-bool MoreGamesCache::writeInfo(const GameInfo& info) const {
+std::optional<MoreGamesCache::FileBytes> MoreGamesCache::infoFile(const GameInfo& info) const {
   auto path = gameFile(info.key(), "info.jsn");
-  if (!path) return false;
+  if (!path) return std::nullopt;
   rt::RecordWriter w;
   try {
     w.writeUTF(info.toJson().dump());
   } catch (const std::length_error&) {
-    return false;
+    return std::nullopt;
   }
-  return files_.writeBytes(place_, gameRelative(info.key(), "info.jsn"), w.bytes());
+  return FileBytes{std::move(*path), w.bytes()};
 }
 
 std::optional<fs::path> MoreGamesCache::iconFile(const std::string& key) const { return gameFile(key, "ico.ibm"); }

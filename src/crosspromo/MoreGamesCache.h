@@ -35,7 +35,13 @@ class MoreGamesCache {
   bool writeList(const std::vector<std::string>& keys) const;
   // The game's cached record, or nullopt (traced when the file exists but is refused).
   std::optional<GameInfo> readInfo(const std::string& key) const;
-  bool writeInfo(const GameInfo& info) const;
+  // The game's "info.jsn" and what it holds for `info`, for a writer off the main thread; nullopt
+  // when the key is not a game key or the folder cannot be used.
+  struct FileBytes {
+    std::filesystem::path file;
+    std::string bytes;
+  };
+  std::optional<FileBytes> infoFile(const GameInfo& info) const;
   // Where the game's icon lives, or nullopt when the key is not a game key or a folder on the
   // way is a symbolic link or cannot be resolved.
   std::optional<std::filesystem::path> iconFile(const std::string& key) const;

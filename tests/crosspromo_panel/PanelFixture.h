@@ -58,8 +58,12 @@ class FakeImageCodec : public rt::ImageCodec {
     });
   }
   rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, fs::path file, rt::WriteHandler done) override {
-    writeFile(file, picture(bitmap->width(), bitmap->height()));
+    testsupport::writeFile(file, picture(bitmap->width(), bitmap->height()));
     ++writes;
+    return later([done] { done(""); });
+  }
+  rt::ImageJobId writeFile(fs::path file, std::string bytes, rt::WriteHandler done) override {
+    testsupport::writeFile(file, bytes);
     return later([done] { done(""); });
   }
   void cancel(rt::ImageJobId id) override { live_.erase(id); }

@@ -70,9 +70,11 @@ struct Decode {
   rt::DecodeHandler done;
 };
 struct Write {
-  rt::BitmapDataPtr bitmap;
+  rt::BitmapDataPtr bitmap;  // encoded as PNG, unless `raw`
   std::filesystem::path file;
   rt::WriteHandler done;
+  bool raw = false;  // `bytes` written as they are
+  std::string bytes;
 };
 struct Job {
   rt::ImageJobId id = 0;
@@ -215,12 +217,12 @@ struct SdlImageCodec::Core {
         };
       } else {
         auto& w = std::get<Write>(job.work);
-        std::string error = w.bitmap ? "" : "no picture";
-        std::string png = w.bitmap ? encodePng(*w.bitmap, error) : "";
+        std::string error = w.raw || w.bitmap ? "" : "no picture";
+        std::string bytes = w.raw ? std::move(w.bytes) : w.bitmap ? encodePng(*w.bitmap, error) : "";
         if (error.empty()) {
           std::error_code ec;
           std::filesystem::create_directories(w.file.parent_path(), ec);
-          if (!rt::writeFileAtomically(w.file, png)) error = "cannot write " + w.file.string();
+          if (!rt::writeFileAtomically(w.file, bytes)) error = "cannot write " + w.file.string();
         }
         result = [self, id = job.id, done = std::move(w.done), error] {
           auto core = self.lock();
@@ -280,6 +282,10 @@ rt::ImageJobId SdlImageCodec::decodeFile(std::filesystem::path file, size_t maxB
 
 rt::ImageJobId SdlImageCodec::writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) {
   return core_->enqueue(Write{std::move(bitmap), std::move(file), std::move(done)});
+}
+
+rt::ImageJobId SdlImageCodec::writeFile(std::filesystem::path file, std::string bytes, rt::WriteHandler done) {
+  return core_->enqueue(Write{nullptr, std::move(file), std::move(done), true, std::move(bytes)});
 }
 
 void SdlImageCodec::cancel(rt::ImageJobId id) {

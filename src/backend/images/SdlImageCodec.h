@@ -30,6 +30,7 @@ class SdlImageCodec : public rt::ImageCodec {
   rt::ImageJobId decode(std::string bytes, rt::DecodeHandler done) override;
   rt::ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, rt::DecodeHandler done) override;
   rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) override;
+  rt::ImageJobId writeFile(std::filesystem::path file, std::string bytes, rt::WriteHandler done) override;
   void cancel(rt::ImageJobId id) override;
   size_t pending() const override;
 

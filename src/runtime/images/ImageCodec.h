@@ -35,6 +35,9 @@ class ImageCodec {
   virtual ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, DecodeHandler done) = 0;
   // Encodes as PNG and replaces `file` atomically, creating its folder.
   virtual ImageJobId writePng(BitmapDataPtr bitmap, std::filesystem::path file, WriteHandler done) = 0;
+  // Replaces `file` atomically with `bytes`, creating its folder, after every job started before
+  // it: a picture's record goes to disk after the picture.
+  virtual ImageJobId writeFile(std::filesystem::path file, std::string bytes, WriteHandler done) = 0;
   // The handler of a cancelled job is never called.
   virtual void cancel(ImageJobId id) = 0;
   // Jobs started whose handler has not run yet (QA scripts wait for none to be left).

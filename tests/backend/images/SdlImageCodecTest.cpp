@@ -101,15 +101,17 @@ TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
   codec.decodeFile(dir.path / "none.png", 1 << 20, record("none"));
   rt::ImageJobId cancelled = codec.decode(png, record("cancelled"));
   codec.cancel(cancelled);
-  std::string written = "unset";
-  codec.writePng(checker(3, 5), dir.path / "sub" / "out.png", [&](const std::string& e) { written = e; });
+  std::vector<std::string> written;
+  codec.writePng(checker(3, 5), dir.path / "sub" / "out.png", [&](const std::string& e) { written.push_back("png:" + e); });
+  codec.writeFile(dir.path / "rec" / "info.jsn", "the picture's record",
+                  [&](const std::string& e) { written.push_back("record:" + e); });
   EXPECT_TRUE(results.empty()) << "nothing is handed back inside the call";
 
   {
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return delivered.size() >= 6; }));
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return delivered.size() >= 7; }));
   }
-  EXPECT_EQ(codec.pending(), 6u) << "a job counts until its handler ran; a cancelled one not at all";
+  EXPECT_EQ(codec.pending(), 7u) << "a job counts until its handler ran; a cancelled one not at all";
   // The cancelled job may have been posted before its cancel came; its delivery then does nothing.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (codec.pending() > 0 && std::chrono::steady_clock::now() < until) {
@@ -128,7 +130,9 @@ TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
   EXPECT_NE(results[2].find("larger than"), std::string::npos) << results[2];
   EXPECT_EQ(results[3], "link:is a symbolic link");
   EXPECT_EQ(results[4], "none:missing");
-  EXPECT_EQ(written, "");
+  EXPECT_EQ(written, (std::vector<std::string>{"png:", "record:"})) << "in the order they were asked for";
+  std::ifstream recordFile(dir.path / "rec" / "info.jsn", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(recordFile)), {}), "the picture's record");
   std::ifstream in(dir.path / "sub" / "out.png", std::ios::binary);
   std::string out((std::istreambuf_iterator<char>(in)), {});
   int w = 0, h = 0;
