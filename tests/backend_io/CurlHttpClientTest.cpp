@@ -4,21 +4,18 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <thread>
 
 #include "runtime/Runtime.h"
+
+#include "../support/LoopbackHttpServer.h"
+#include "../support/TestPki.h"
 
 using backend::CurlHttpClient;
 using backend::CurlHttpOptions;
@@ -26,59 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A loopback server on a free port, served from its own thread.
-class TestServer {
- public:
-  explicit TestServer(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
-      : server_(std::move(server)) {}
-  ~TestServer() { stop(); }
-
-  httplib::Server& routes() { return *server_; }
-  void start() {
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port_, 0);
-    // Already listening once bound: early connections wait in the backlog.
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-  }
-  void stop() {
-    release();
-    if (thread_.joinable()) {
-      server_->stop();
-      thread_.join();
-    }
-  }
-  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
-    return std::string(dynamic_cast<httplib::SSLServer*>(server_.get()) ? "https" : "http") + "://" + host + ":" +
-           std::to_string(port_) + path;
-  }
-  int port() const { return port_; }
-
-  // Handlers that hold their answer until released (or 5 s at most, so nothing hangs).
-  void holdUntilReleased() {
-    std::unique_lock lock(m_);
-    ++held_;
-    cv_.notify_all();
-    cv_.wait_for(lock, 5s, [this] { return released_; });
-  }
-  bool waitUntilHeld(int count) {
-    std::unique_lock lock(m_);
-    return cv_.wait_for(lock, 5s, [&] { return held_ >= count; });
-  }
-  void release() {
-    std::lock_guard lock(m_);
-    released_ = true;
-    cv_.notify_all();
-  }
-
- private:
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex m_;
-  std::condition_variable cv_;
-  int held_ = 0;
-  bool released_ = false;
-};
+using TestServer = testsupport::LoopbackHttpServer;
 
 int unusedPort() {
   int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -376,67 +321,12 @@ TEST_F(HttpClientTest, CompletionsBeforeAttachWaitForIt) {
 
 // --- HTTPS ----------------------------------------------------------------------------------
 
-struct Pki {
-  EVP_PKEY* caKey = nullptr;
-  X509* ca = nullptr;
-  EVP_PKEY* key = nullptr;
-  X509* cert = nullptr;
-  ~Pki() {
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    X509_free(ca);
-    EVP_PKEY_free(caKey);
-  }
-};
-
-void addExt(X509* cert, X509* issuer, int nid, const char* value) {
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-  X509_add_ext(cert, ext, -1);
-  X509_EXTENSION_free(ext);
-}
-
-X509* makeCert(EVP_PKEY* key, const char* cn, X509* issuer, EVP_PKEY* issuerKey, long serial) {
-  X509* cert = X509_new();
-  X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
-  X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
-  if (!issuer) {
-    addExt(cert, cert, NID_basic_constraints, "critical,CA:TRUE");
-    addExt(cert, cert, NID_key_usage, "critical,keyCertSign,cRLSign");
-  } else {
-    addExt(cert, issuer, NID_basic_constraints, "CA:FALSE");
-    addExt(cert, issuer, NID_ext_key_usage, "serverAuth");
-    addExt(cert, issuer, NID_subject_alt_name, "DNS:localhost");
-  }
-  X509_sign(cert, issuerKey, EVP_sha256());
-  return cert;
-}
-
 class HttpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pki_.caKey = EVP_RSA_gen(2048);
-    pki_.ca = makeCert(pki_.caKey, "Sudsy Test CA", nullptr, pki_.caKey, 1);
-    pki_.key = EVP_RSA_gen(2048);
-    pki_.cert = makeCert(pki_.key, "localhost", pki_.ca, pki_.caKey, 2);
-    char tmpl[] = "/tmp/sudsy-ca-XXXXXX.pem";
-    int fd = mkstemps(tmpl, 4);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    caFile_ = tmpl;
-    FILE* f = fopen(caFile_.c_str(), "w");
-    PEM_write_X509(f, pki_.ca);
-    fclose(f);
-
-    server_.emplace(std::make_unique<httplib::SSLServer>(pki_.cert, pki_.key));
+    const auto cert = pki_.issue("localhost");
+    caFile_ = pki_.caFile();
+    server_.emplace(std::make_unique<httplib::SSLServer>(cert.cert, cert.key));
     server_->routes().Get("/secret", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("over tls", "text/plain");
     });
@@ -452,10 +342,7 @@ class HttpsTest : public ::testing::Test {
     plain_.start();
     server_->start();
   }
-  void TearDown() override {
-    server_.reset();
-    std::filesystem::remove(caFile_);
-  }
+  void TearDown() override { server_.reset(); }
 
   rt::HttpResponse fetch(const CurlHttpOptions& options, const std::string& url) {
     rt::Runtime runtime(rt::RuntimeConfig{}, rt::RuntimeServices{});
@@ -472,7 +359,7 @@ class HttpsTest : public ::testing::Test {
     return got.value_or(rt::HttpResponse{});
   }
 
-  Pki pki_;
+  testsupport::TestPki pki_;
   std::string caFile_;
   TestServer plain_;
   std::optional<TestServer> server_;
