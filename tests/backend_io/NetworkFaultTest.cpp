@@ -54,14 +54,14 @@ std::string head(const std::string& fields) { return "HTTP/1.1 200 OK\r\n" + fie
 struct FaultCase {
   const char* name;
   const char* scheme;
-  std::function<FaultServer::Behaviour()> behaviour;  // none: nothing listens on the port
+  std::function<FaultServer::Behaviour()> behaviour;
   const char* error;                                   // a part of the error text
   bool hangs = false;                                  // the server holds the request open
-  int connections = 1;                                 // made by the client (none when refused)
+  int connections = 1;                                 // made by the client
 };
 
 const FaultCase kCases[] = {
-    {"Refused", "http", nullptr, "Couldn't connect to server"},
+    {"Refused", "http", [] { return FaultServer::refused(); }, "Couldn't connect to server", false, 0},
     {"ResetMidAnswer", "http",
      [] { return FaultServer::Behaviour{Mode::Reset, head("Content-Length: 100000\r\n"), std::string(1000, 'r')}; },
      "Connection reset by peer"},
@@ -151,9 +151,8 @@ class HttpFaults : public ::testing::TestWithParam<FaultCase> {
 TEST_P(HttpFaults, EndAsAFailureThatSaysWhatHappenedWhileTheFramesGoOn) {
   const FaultCase& c = GetParam();
   FaultServer server;
-  if (c.behaviour) server.set(c.behaviour());
-  const int port = c.behaviour ? server.port() : testsupport::closedPort();
-  const std::string url = std::string(c.scheme) + "://127.0.0.1:" + std::to_string(port) + "/answer";
+  server.set(c.behaviour());
+  const std::string url = server.url("/answer", c.scheme);
 
   std::optional<rt::HttpResponse> got;
   if (c.hangs) {
@@ -176,12 +175,9 @@ TEST_P(HttpFaults, EndAsAFailureThatSaysWhatHappenedWhileTheFramesGoOn) {
   EXPECT_EQ(http_->pending(), 0u);
   // Whatever the server sent, the client took far less than 50 MB of it.
   EXPECT_LT(server.bytesSent(), kFiftyMegabytes * 3 / 4);
-  if (c.behaviour) {
-    EXPECT_EQ(server.connections(), c.connections);
-  }
+  EXPECT_EQ(server.connections(), c.connections);
 
   // The network comes back: the same client gets the next answer from the same address.
-  if (!c.behaviour) return;
   server.set(FaultServer::reply(head("Content-Length: 2\r\nConnection: close\r\n") + "ok"));
   if (std::string(c.scheme) == "https") return;  // the raw server speaks no TLS
   auto again = run(url);

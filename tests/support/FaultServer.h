@@ -35,13 +35,15 @@ inline int closedPort() {
   return ntohs(addr.sin_port);
 }
 
-// A raw TCP server on the loopback that answers wrongly on purpose, in one way at a time; or
-// passes every connection on to another loopback port, as a network that works (`forwardTo`).
+// A raw TCP server on the loopback that answers wrongly on purpose, in one way at a time, or
+// refuses connections on its port; or passes every connection on to another loopback port, as a
+// network that works (`forwardTo`).
 // Each connection is served on a thread of its own with what was set when it was accepted.
 // Counts connections, requests and the bytes it sent, so a test can tell how much a client took.
 class FaultServer {
  public:
   enum class Mode {
+    Refused,  // nothing listens on the port
     Forward,  // relay both ways to `forwardPort`
     Silent,   // take the request, never answer (until the client hangs up)
     Drip,     // `head`, then one byte of body every `dripInterval`
@@ -58,18 +60,16 @@ class FaultServer {
     size_t streamBytes = 0;
   };
 
+  static Behaviour refused() { return {Mode::Refused}; }
   static Behaviour forwardTo(int port) { return {Mode::Forward, {}, {}, port}; }
   static Behaviour silent() { return {Mode::Silent}; }
   static Behaviour reply(std::string bytes) { return {Mode::Reply, std::move(bytes)}; }
 
   FaultServer() {
-    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe");
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(kick_, O_CLOEXEC | O_NONBLOCK) != 0)
+      throw std::runtime_error("pipe");
+    listen_ = openListener(0);
     sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 64) != 0)
-      throw std::runtime_error(std::string("fault server: ") + std::strerror(errno));
     socklen_t len = sizeof addr;
     ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
@@ -79,15 +79,20 @@ class FaultServer {
   FaultServer(const FaultServer&) = delete;
   FaultServer& operator=(const FaultServer&) = delete;
 
-  // What connections accepted from now on get; those already open keep theirs.
+  // What connections accepted from now on get; those already open keep theirs. Returns once the
+  // port listens or refuses accordingly.
   void set(Behaviour b) {
-    std::lock_guard lock(m_);
+    std::unique_lock lock(m_);
     behaviour_ = std::move(b);
+    const int wanted = ++generation_;
+    [[maybe_unused]] auto n = ::write(kick_[1], "x", 1);
+    cv_.wait(lock, [&] { return applied_ >= wanted; });
   }
 
   // Ends every connection and joins every thread.
   void stop() {
-    if (listen_ < 0) return;
+    if (stopped_) return;
+    stopped_ = true;
     [[maybe_unused]] auto n = ::write(wake_[1], "x", 1);  // never read: every poll sees it from now on
     acceptor_.join();
     std::vector<std::thread> threads;
@@ -96,10 +101,8 @@ class FaultServer {
       threads.swap(threads_);
     }
     for (auto& t : threads) t.join();
-    ::close(listen_);
-    listen_ = -1;
-    ::close(wake_[0]);
-    ::close(wake_[1]);
+    if (listen_ >= 0) ::close(listen_);
+    for (int fd : {wake_[0], wake_[1], kick_[0], kick_[1]}) ::close(fd);
   }
 
   int port() const { return port_; }
@@ -216,6 +219,7 @@ class FaultServer {
     if (b.mode == Mode::Forward) return relay(fd, b.forwardPort);
     if (!readRequest(fd)) return;
     switch (b.mode) {
+      case Mode::Refused:
       case Mode::Forward:
         break;
       case Mode::Silent:
@@ -245,8 +249,44 @@ class FaultServer {
     }
   }
 
+  static int openListener(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0)
+      throw std::runtime_error(std::string("fault server: ") + std::strerror(errno));
+    return fd;
+  }
+
+  // The only thread that opens and closes the listening socket after the constructor.
   void acceptLoop() {
-    while (wait(listen_, POLLIN, -1) > 0) {
+    while (true) {
+      {
+        std::lock_guard lock(m_);
+        const bool refuse = behaviour_.mode == Mode::Refused;
+        if (refuse && listen_ >= 0) {
+          ::close(listen_);
+          listen_ = -1;
+        } else if (!refuse && listen_ < 0) {
+          listen_ = openListener(port_);
+        }
+        applied_ = generation_;
+      }
+      cv_.notify_all();
+      pollfd fds[3] = {{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {kick_[0], POLLIN, 0}};
+      if (::poll(fds, 3, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[1].revents) return;
+      char drain[64];
+      while (::read(kick_[0], drain, sizeof drain) > 0) {
+      }
+      if (!(fds[0].revents & POLLIN)) continue;
       const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd < 0) continue;
       std::lock_guard lock(m_);
@@ -259,7 +299,10 @@ class FaultServer {
   }
 
   int listen_ = -1;
-  int wake_[2] = {-1, -1};
+  int wake_[2] = {-1, -1};  // written once at stop
+  int kick_[2] = {-1, -1};  // written at every set
+  bool stopped_ = false;
+  int generation_ = 0, applied_ = 0;  // of set(), under m_
   int port_ = 0;
   std::thread acceptor_;
   std::mutex m_;
