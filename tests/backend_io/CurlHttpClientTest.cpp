@@ -1,11 +1,7 @@
 #include "backend/net/CurlHttpClient.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +10,7 @@
 
 #include "runtime/Runtime.h"
 
+#include "../support/FaultServer.h"
 #include "../support/LoopbackHttpServer.h"
 #include "../support/TestPki.h"
 
@@ -24,18 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using TestServer = testsupport::LoopbackHttpServer;
-
-int unusedPort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(s);
-  return ntohs(addr.sin_port);
-}
 
 std::string allBytes() {
   std::string s;
@@ -211,7 +196,7 @@ TEST_F(HttpClientTest, FailuresAreReportedNotThrown) {
   EXPECT_TRUE(notFound.error.empty()) << notFound.error;
   EXPECT_EQ(notFound.body, "no such page");
 
-  auto refused = fetch(http, "http://127.0.0.1:" + std::to_string(unusedPort()) + "/");
+  auto refused = fetch(http, "http://127.0.0.1:" + std::to_string(testsupport::closedPort()) + "/");
   EXPECT_EQ(refused.status, 0);
   EXPECT_FALSE(refused.ok());
   EXPECT_FALSE(refused.error.empty());

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoServer.h"
+#include "../support/DemoServer.h"
 #include "TempDir.h"
 #include "backend/extension/DesktopDeviceId.h"
 #include "backend/net/CurlHttpClient.h"
@@ -17,6 +17,8 @@
 #include "runtime/net/RecordingUrlOpener.h"
 
 namespace crosspromotest {
+
+using testsupport::DemoServer;
 
 inline constexpr const char* kKey = "7c1e4b9a2f6d8e3c5a0b9f1d4e7c2a6b";
 

@@ -1,11 +1,8 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 
+#include "../support/FaultServer.h"
 #include "ClientFixture.h"
 #include "crosspromo/utils/Data.h"
 
@@ -22,19 +19,6 @@ std::string storedUdid(rt::Runtime& runtime) {
 std::string authTarget(bool install, const std::string& udid) {
   return "/index.php?r=getAuth/index&key=" + std::string(kKey) + "&install=" + (install ? "true" : "false") +
          "&udid=" + udid + "&instantiate=true&installed_games=" + kKey;
-}
-
-// A loopback port that was free a moment ago and has no listener now.
-int closedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 }  // namespace
@@ -369,7 +353,7 @@ TEST_P(UnreachableService, IsTracedAndNothingElseHappens) {
   const std::string which = GetParam();
   // A port nothing listens on (bound for a moment, then closed again), or TLS spoken to the
   // plain demo service, whose handshake fails.
-  const std::string base = which == "down" ? "http://127.0.0.1:" + std::to_string(closedPort()) + "/"
+  const std::string base = which == "down" ? "http://127.0.0.1:" + std::to_string(testsupport::closedPort()) + "/"
                                            : "https://127.0.0.1:" + std::to_string(server().port()) + "/";
   ASSERT_EQ(crosspromo::Path::setBase(base), "");
   init();

@@ -19,10 +19,11 @@
 
 extern char** environ;
 
-namespace crosspromotest {
+namespace testsupport {
 
-// sudsy-demo-service started as the game's tools start it: a free loopback port, its requests
-// logged as JSON lines. Stopped (by its process id) when the object goes.
+// sudsy-demo-service (the program SUDSY_DEMO_SERVICE names) started as the game's tools start it:
+// a free loopback port, its requests logged as JSON lines. Stopped (by its process id) when the
+// object goes.
 class DemoServer {
  public:
   explicit DemoServer(const std::filesystem::path& dir, std::vector<std::string> extra = {}) : dir_(dir) {
@@ -105,4 +106,4 @@ class DemoServer {
   size_t mark_ = 0;
 };
 
-}  // namespace crosspromotest
+}  // namespace testsupport
