@@ -12,13 +12,13 @@
 #include <iostream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "backend/audio/MixerSoundOutput.h"
 #include "backend/extension/DesktopDeviceId.h"
 #include "backend/net/NetlinkMonitor.h"
 #include "backend/images/SdlImageCodec.h"
 #include "backend/net/CurlHttpClient.h"
+#include "backend/net/SyncCommand.h"
 #include "backend/net/SystemUrlOpener.h"
 #include "backend/text/PangoTextMetrics.h"
 #include "backend/text/PrivateFonts.h"
@@ -111,34 +111,6 @@ std::optional<std::string> readFile(const std::string& path) {
   return s.str();
 }
 
-// Lets requests and picture work in flight, and what they start in turn (an icon's download
-// starts its decode), end and be delivered, waiting at most `limit` in wall time; the clock does
-// not move. Empty when all ended, else what is still under way.
-std::string settleWork(rt::Runtime& runtime, backend::CurlHttpClient& http, std::chrono::milliseconds limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  auto left = [&] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-  };
-  const std::string after = " after " + std::to_string(limit.count() / 1000) + " s";
-  while (true) {
-    if (!http.settle(runtime, std::max(left(), std::chrono::milliseconds(0))))
-      return std::to_string(http.pending()) + " requests still in flight" + after;
-    const size_t pictures = runtime.hasImages() ? runtime.images().pending() : 0;
-    if (pictures == 0 && http.pending() == 0 && !runtime.hasPosted()) return {};
-    if (left().count() <= 0) return std::to_string(pictures) + " pictures still in work" + after;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    runtime.advance(rt::Micros(0));
-  }
-}
-
-// `sync`: the work in flight ends (settleWork, at most 10 s).
-void addSyncCommand(rt::ScriptRunner& runner, rt::Runtime& runtime, backend::CurlHttpClient& http) {
-  runner.addCommand("sync", [&runtime, &http](const std::vector<std::string>&, std::string_view) {
-    if (std::string left = settleWork(runtime, http, std::chrono::seconds(10)); !left.empty())
-      throw std::runtime_error("sync: " + left);
-  });
-}
-
 int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backend::CurlHttpClient& http,
               const std::string& path) {
   auto script = readFile(path);
@@ -147,7 +119,7 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
     return 1;
   }
   rt::ScriptRunner runner(runtime, root, &host, std::cout);
-  addSyncCommand(runner, runtime, http);
+  backend::addSyncCommand(runner, runtime, http);
   // The bot plays on from wherever the script is, as a player would, until the screen shows.
   runner.addCommand("autoplay-until", [&runtime, &root](const std::vector<std::string>& args, std::string_view) {
     if (args.size() != 1) throw std::runtime_error("usage: autoplay-until LABEL");
@@ -217,7 +189,7 @@ std::function<void()> monkeySettle(rt::Runtime& runtime, backend::CurlHttpClient
   return [&runtime, &http] {
     const bool idle = http.pending() == 0 && !runtime.hasPosted() && (!runtime.hasImages() || runtime.images().pending() == 0);
     if (idle) return;
-    if (std::string left = settleWork(runtime, http, std::chrono::seconds(10)); !left.empty())
+    if (std::string left = backend::settleWork(runtime, http, std::chrono::seconds(10)); !left.empty())
       rt::trace("monkey: " + left + "; this run may not replay exactly");
   };
 }

@@ -148,10 +148,17 @@ void MoreGamesApp::startDownload(const GamePtr& info) {
     if (alive.expired()) return;
     auto it = _iconLoaderLoadingNowDic.find(info.get());
     if (it != _iconLoaderLoadingNowDic.end()) it->second.second.request = 0;
+    if (it == _iconLoaderLoadingNowDic.end() || !runtime_.hasImages()) return;
     // A failed download is retried when the record's timer runs out again.
-    if (!r.ok() || r.body.empty() || r.body.size() > MoreGamesCache::kMaxIconBytes || !runtime_.hasImages() ||
-        it == _iconLoaderLoadingNowDic.end())
+    std::string failed;
+    if (!r.ok()) failed = r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error;
+    else if (r.body.empty()) failed = "an empty answer";
+    else if (r.body.size() > MoreGamesCache::kMaxIconBytes)
+      failed = "larger than " + std::to_string(MoreGamesCache::kMaxIconBytes) + " bytes";
+    if (!failed.empty()) {
+      rt::trace("[lumivex] icon of " + info->key() + " not downloaded: " + failed + "; tried again later");
       return;
+    }
     it->second.second.job = runtime_.images().decode(r.body, [this, alive, info](const rt::DecodedImage& image) {
       if (alive.expired()) return;
       auto it = _iconLoaderLoadingNowDic.find(info.get());

@@ -25,7 +25,7 @@ using backend::CurlHttpOptions;
 using testsupport::FaultServer;
 using Mode = FaultServer::Mode;
 
-constexpr size_t kFiftyMegabytes = 50u * 1024 * 1024;
+constexpr size_t kFiftyMegabytes = FaultServer::kFiftyMegabytes;
 
 // 50 MB of zeros, gzip-compressed: about 50 KB on the wire.
 std::string gzipBomb() {
@@ -49,7 +49,7 @@ std::string gzipBomb() {
   return out;
 }
 
-std::string head(const std::string& fields) { return "HTTP/1.1 200 OK\r\n" + fields + "\r\n"; }
+std::string head(const std::string& fields) { return FaultServer::okHead(fields); }
 
 struct FaultCase {
   const char* name;
@@ -62,31 +62,17 @@ struct FaultCase {
 
 const FaultCase kCases[] = {
     {"Refused", "http", [] { return FaultServer::refused(); }, "Couldn't connect to server", false, 0},
-    {"ResetMidAnswer", "http",
-     [] { return FaultServer::Behaviour{Mode::Reset, head("Content-Length: 100000\r\n"), std::string(1000, 'r')}; },
-     "Connection reset by peer"},
+    {"ResetMidAnswer", "http", [] { return FaultServer::resetMidAnswer(); }, "Connection reset by peer"},
     {"CutShortMidAnswer", "http",
      [] { return FaultServer::reply(head("Content-Length: 100000\r\n") + std::string(1000, 'c')); },
      "transfer closed with 99000 bytes remaining"},
-    {"SlowDrip", "http",
-     [] { return FaultServer::Behaviour{Mode::Drip, head("Content-Length: 100000\r\n")}; }, "timed out", true},
+    {"SlowDrip", "http", [] { return FaultServer::slowDrip(); }, "timed out", true},
     {"NeverAnswers", "http", [] { return FaultServer::silent(); }, "timed out", true},
-    {"Garbage", "http", [] { return FaultServer::reply("\x7f\x01 not an answer at all \xff\xfe\r\n\r\n"); },
-     "HTTP/0.9"},
+    {"Garbage", "http", [] { return FaultServer::garbage(); }, "HTTP/0.9"},
     {"GarbageStatusLine", "http", [] { return FaultServer::reply("HTTP/1.1 two hundred\r\n\r\nhello"); },
      "Unsupported HTTP"},
-    {"FiftyMegabytesAnnounced", "http",
-     [] {
-       return FaultServer::Behaviour{Mode::Stream, head("Content-Length: 52428800\r\n"), std::string(65536, 'a'), 0,
-                                     {}, kFiftyMegabytes};
-     },
-     "response larger than"},
-    {"FiftyMegabytesUntilClose", "http",
-     [] {
-       return FaultServer::Behaviour{Mode::Stream, head("Connection: close\r\n"), std::string(65536, 'b'), 0, {},
-                                     kFiftyMegabytes};
-     },
-     "response larger than"},
+    {"FiftyMegabytesAnnounced", "http", [] { return FaultServer::fiftyMegabytes(true); }, "response larger than"},
+    {"FiftyMegabytesUntilClose", "http", [] { return FaultServer::fiftyMegabytes(false); }, "response larger than"},
     {"FiftyMegabytesCompressed", "http",
      [] {
        static const std::string bomb = gzipBomb();
@@ -100,13 +86,8 @@ const FaultCase kCases[] = {
        return FaultServer::Behaviour{Mode::Stream, "HTTP/1.1 200 OK\r\n", "X-Filler: " + std::string(1000, 'h') + "\r\n",
                                      0, {}, kFiftyMegabytes};
      },
-     "header"},
-    {"RedirectLoop", "http",
-     [] {
-       return FaultServer::reply(
-           "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-     },
-     "Maximum (5) redirects followed", false, 1 + 5},
+     "Too large response headers"},
+    {"RedirectLoop", "http", [] { return FaultServer::redirectLoop(); }, "Maximum (5) redirects followed", false, 1 + 5},
     // A fatal alert (handshake failure) in answer to the client's hello.
     {"TlsHandshakeRefused", "https", [] { return FaultServer::reply(std::string("\x15\x03\x03\x00\x02\x02\x28", 7)); },
      "handshake failure"},
@@ -192,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpFaults, ::testing::ValuesIn(kCases),
 // A request that hangs is dropped at once when the game cancels it or ends.
 TEST(HttpFaultsEnd, CancellingOrDestroyingTheClientDoesNotWaitForAServerThatHoldsOn) {
   FaultServer server;
-  server.set(FaultServer::Behaviour{Mode::Drip, head("Content-Length: 100000\r\n")});
+  server.set(FaultServer::slowDrip());
   rt::Runtime runtime(rt::RuntimeConfig{}, rt::RuntimeServices{});
   auto http = std::make_unique<backend::CurlHttpClient>();  // the game's own timeouts: 10 and 30 s
   http->attach(runtime);

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "PanelFixture.h"
+#include "crosspromo/MoreGamesCache.h"
 #include "runtime/Bitmap.h"
+#include "runtime/Trace.h"
 
 namespace paneltest {
 namespace {
@@ -157,6 +159,34 @@ TEST_F(MoreGamesAppTest, DownloadsAreStaggeredAndRetriedWithGrowingDelays) {
   EXPECT_TRUE(app->downloadQueue().empty());
   EXPECT_TRUE(record("1_1").icon_loaded);
   EXPECT_EQ(app->loadsInFlight(), 0u);
+}
+
+TEST_F(MoreGamesAppTest, EachFailedIconDownloadIsTracedAndTriedAgain) {
+  rt::TraceCapture trace;
+  makeApp();
+  app->newGamesListFromServer(list({game(1, 1)}));
+  settle();
+  const struct {
+    int status;
+    std::string body;
+    std::string traced;
+  } failures[] = {
+      {0, "", "connection refused"},
+      {404, "<html>gone</html>", "HTTP status 404"},
+      {200, "", "an empty answer"},
+      {200, std::string(crosspromo::MoreGamesCache::kMaxIconBytes + 1, 'x'), "larger than 1048576 bytes"},
+  };
+  for (const auto& f : failures) {
+    const int before = http->count(iconUrl(1));
+    for (int frame = 0; frame < 400 && http->count(iconUrl(1)) == before; ++frame) frames(1);
+    ASSERT_GT(http->count(iconUrl(1)), before) << "no new attempt after " << f.traced;
+    ASSERT_TRUE(http->answer(iconUrl(1), f.status, f.body));
+    settle();
+    EXPECT_TRUE(trace.contains("[lumivex] icon of 1_1 not downloaded: " + f.traced + "; tried again later"))
+        << f.traced;
+  }
+  EXPECT_FALSE(record("1_1").icon_loaded);
+  EXPECT_EQ(app->downloadQueue().size(), 1u);
 }
 
 TEST_F(MoreGamesAppTest, PlainHttpIconsAreFetchedOverHttpsExceptOnTheLoopback) {

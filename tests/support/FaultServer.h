@@ -60,10 +60,35 @@ class FaultServer {
     size_t streamBytes = 0;
   };
 
+  static constexpr size_t kFiftyMegabytes = 50u * 1024 * 1024;
+
+  // "HTTP/1.1 200 OK", the given header lines (each ending in CR LF) and the blank line.
+  static std::string okHead(const std::string& fields) { return "HTTP/1.1 200 OK\r\n" + fields + "\r\n"; }
+
   static Behaviour refused() { return {Mode::Refused}; }
   static Behaviour forwardTo(int port) { return {Mode::Forward, {}, {}, port}; }
   static Behaviour silent() { return {Mode::Silent}; }
   static Behaviour reply(std::string bytes) { return {Mode::Reply, std::move(bytes)}; }
+  // 1,000 of the 100,000 bytes announced, then a reset.
+  static Behaviour resetMidAnswer() {
+    return {Mode::Reset, okHead("Content-Length: 100000\r\n"), std::string(1000, 'r')};
+  }
+  // 100,000 bytes announced, one sent every 20 ms.
+  static Behaviour slowDrip() { return {Mode::Drip, okHead("Content-Length: 100000\r\n")}; }
+  static Behaviour garbage() { return reply("\x7f\x01 not an answer at all \xff\xfe\r\n\r\n"); }
+  // 50 MB of body, announced by its length or only ended by the close.
+  static Behaviour fiftyMegabytes(bool announced) {
+    return {Mode::Stream,
+            okHead(announced ? "Content-Length: " + std::to_string(kFiftyMegabytes) + "\r\n" : "Connection: close\r\n"),
+            std::string(65536, 'b'),
+            0,
+            {},
+            kFiftyMegabytes};
+  }
+  // Every answer sends the client to the same address again.
+  static Behaviour redirectLoop() {
+    return reply("HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  }
 
   FaultServer() {
     if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(kick_, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -187,32 +212,50 @@ class FaultServer {
     }
   }
 
-  void relay(int client, int port) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  static int connectTo(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      ::close(server);
-      return;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      return -1;
     }
-    ::fcntl(server, F_SETFL, O_NONBLOCK);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
+  }
+
+  // Relays until the client hangs up. When the far side ends its connection first, the client's
+  // stays open and its next request goes on a new one: the client always closes first, so no
+  // closed connection of this port lingers to delay a later connect from the same client port.
+  void relay(int client, int port) {
+    int server = -1;
     char buf[16384];
-    pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    // Ends at the first side to close: an HTTP exchange is over by then.
-    while (::poll(fds, 3, -1) >= 0 && !fds[2].revents) {
-      for (int i = 0; i < 2; ++i) {
-        if (!fds[i].revents) continue;
-        const ssize_t n = ::recv(fds[i].fd, buf, sizeof buf, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        if (n <= 0 || !sendAll(fds[1 - i].fd, std::string_view(buf, static_cast<size_t>(n)))) {
+    while (true) {
+      pollfd fds[3] = {{client, POLLIN, 0}, {server, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      if (::poll(fds, 3, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (fds[2].revents) break;
+      if (fds[1].revents) {
+        const ssize_t n = ::recv(server, buf, sizeof buf, 0);
+        if (n > 0 && !sendAll(client, std::string_view(buf, static_cast<size_t>(n)))) break;
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
           ::close(server);
-          return;
+          server = -1;
         }
       }
+      if (fds[0].revents) {
+        const ssize_t n = ::recv(client, buf, sizeof buf, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+        if (n < 0) continue;
+        if (server < 0 && (server = connectTo(port)) < 0) break;
+        if (!sendAll(server, std::string_view(buf, static_cast<size_t>(n)))) break;
+      }
     }
-    ::close(server);
+    if (server >= 0) ::close(server);
   }
 
   void serve(int fd, const Behaviour& b) {
