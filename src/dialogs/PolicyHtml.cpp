@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,27 @@ std::string escapeText(std::string_view s) {
 
 bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// A line of preformatted text. The simple HTML has no preformatted blocks, so when it is read
+// again (the cached policy is) its spaces collapse: of a run of spaces (a tab counts as one)
+// between two characters the first stays, every other space becomes a no-break space, which
+// stays when read again.
+std::string preformattedLine(std::string_view line) {
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    if (line[i] != ' ' && line[i] != '\t') {
+      out += escapeText(line.substr(i, 1));
+      ++i;
+      continue;
+    }
+    size_t run = i;
+    while (run < line.size() && (line[run] == ' ' || line[run] == '\t')) ++run;
+    const bool between = i > 0 && !isHtmlSpace(line[i - 1]) && run < line.size() && !isHtmlSpace(line[run]);
+    for (size_t k = i; k < run; ++k) out += (between && k == i) ? " " : "\u00a0";
+    i = run;
+  }
+  return out;
+}
+
 std::string attribute(const GumboElement& e, const char* name) {
   const GumboAttribute* a = gumbo_get_attribute(&e.attributes, name);
   return a ? std::string(a->value) : std::string();
@@ -111,6 +133,8 @@ bool openableHref(std::string_view href) {
 // Writes the simple HTML: a run of blocks (<p> or <li>), each with properly nested inline tags.
 class Writer {
  public:
+  size_t size() const { return out_.size(); }
+
   std::string finish() {
     closeBlock();
     return std::move(out_);
@@ -137,7 +161,7 @@ class Writer {
       if (pendingSpace_ && !atBlockStart_) out_ += ' ';
       pendingSpace_ = false;
       atBlockStart_ = false;
-      out_ += escapeText(t.substr(i, end - i));
+      out_ += preformatted ? preformattedLine(t.substr(i, end - i)) : escapeText(t.substr(i, end - i));
       i = end;
     }
   }
@@ -209,7 +233,8 @@ struct List {
 
 class Converter {
  public:
-  std::string run(const GumboNode* root) {
+  // Nullopt when the simple HTML grows beyond its limit.
+  std::optional<std::string> run(const GumboNode* root) {
     struct Frame {
       const GumboNode* node;
       unsigned child;
@@ -217,6 +242,7 @@ class Converter {
     std::vector<Frame> stack;
     if (enter(root)) stack.push_back({root, 0});
     while (!stack.empty()) {
+      if (writer_.size() > PolicyHtmlLimits::kMaxHtmlBytes) return std::nullopt;
       Frame& top = stack.back();
       const GumboVector& children = top.node->v.element.children;
       if (top.child < children.length) {
@@ -232,7 +258,9 @@ class Converter {
       leave(top.node);
       stack.pop_back();
     }
-    return writer_.finish();
+    std::string html = writer_.finish();
+    if (html.size() > PolicyHtmlLimits::kMaxHtmlBytes) return std::nullopt;
+    return html;
   }
 
  private:
@@ -324,10 +352,13 @@ class Converter {
         break;
       }
       case Kind::Link: {
+        // A link inside a link (the parser builds one where a table or a marker lies between)
+        // is not HTML: read again, the inner one would close the outer. Its text stays.
         std::string href = attribute(e, "href");
-        if (openableHref(href)) {
+        if (openableHref(href) && !inLink_) {
           writer_.pushInline("<a href=\"" + escapeText(href) + "\">", "</a>");
           pushed_.back() = true;
+          inLink_ = true;
         }
         break;
       }
@@ -371,6 +402,7 @@ class Converter {
         break;
       default:
         if (pushed) writer_.popInline();
+        if (pushed && kind == Kind::Link) inLink_ = false;
     }
   }
 
@@ -378,6 +410,7 @@ class Converter {
   std::vector<List> lists_;
   std::vector<bool> pushed_;
   int pre_ = 0;
+  bool inLink_ = false;
 };
 
 }  // namespace
@@ -393,9 +426,11 @@ PolicyHtml policyToSimpleHtml(std::string_view page) {
   options.max_errors = PolicyHtmlLimits::kMaxParseErrors;
   GumboOutput* output = gumbo_parse_with_options(&options, page.data(), page.size());
   if (!output) return {{}, "page could not be parsed"};
-  std::string html = Converter().run(output->root);
+  std::optional<std::string> html = Converter().run(output->root);
   gumbo_destroy_output(&options, output);
-  return {std::move(html), {}};
+  if (!html)
+    return {{}, "page makes more than " + std::to_string(PolicyHtmlLimits::kMaxHtmlBytes) + " bytes of simple HTML"};
+  return {std::move(*html), {}};
 }
 
 }  // namespace dialogs

@@ -14,6 +14,9 @@ struct PolicyHtmlLimits {
   static constexpr size_t kMaxNesting = 256;
   // Parse errors kept by the parser; a broken page is still read, its errors are only counted.
   static constexpr int kMaxParseErrors = 100;
+  // The simple HTML made of a page: each block reopens the inline tags around it, so a small
+  // page of many blocks inside many such tags would otherwise make gigabytes.
+  static constexpr size_t kMaxHtmlBytes = kMaxPageBytes;
 };
 
 struct PolicyHtml {

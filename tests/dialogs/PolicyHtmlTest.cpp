@@ -47,7 +47,10 @@ TEST(PolicyHtml, ReducesAPageToTheTextViewsSubset) {
       {"other elements give their text", "<div><span>a</span> <code>b</code> <table><tr><td>c<td>d</table></div>",
        "<p>a b</p><br><p>c d</p>"},
       {"text is escaped for the text view", "<p>1 &lt; 2 &amp; \"q\"</p>", "<p>1 &lt; 2 &amp; &quot;q&quot;</p>"},
-      {"preformatted text keeps its lines", "<pre>a  b\nc</pre>", "<p>a  b<br>c</p>"},
+      {"preformatted text keeps its lines and spaces", "<pre>a  b\n  c\td </pre>",
+       "<p>a \u00a0b<br>\u00a0\u00a0c d\u00a0</p>"},
+      {"a link inside a link is only text", "<a href='https://a.example'>a<table><td><a href='https://b.example'>b</table></a>",
+       "<p><a href=\"https://a.example\">a</a></p><br><p><a href=\"https://a.example\">b</a></p>"},
       {"broken markup is repaired, not refused", "<p><b>a<i>b</p>c</b>d<p", "<p><b>a<i>b</i></b></p><br><p><b><i>c</i></b><i>d</i></p>"},
       {"an empty page gives nothing", "", ""},
   };
@@ -64,6 +67,8 @@ TEST(PolicyHtml, ConvertingTheResultAgainChangesNothing) {
       dialogtest::demoPolicy(),
       "<h2>A</h2><p>x <b>y <a href='https://e.example'>z</a></b></p><ol><li>1<ul><li>2</ul></ol><pre>p\nq</pre>",
       "<b>a<p>b</p></b><font color=#123456>c</font><br><br>d",
+      "<pre>\n  indented\ttab  two  spaces \nend </pre><p>after</p>",
+      "<p><a href='https://a.example'>a <table><tr><td><a href='https://b.example'>b</a> c</td></tr></table> d</a></p>",
   };
   for (const auto& page : pages) {
     auto once = policyToSimpleHtml(page);
@@ -103,6 +108,8 @@ TEST(PolicyHtml, PagesBeyondTheLimitsAreRefusedWithAReason) {
       {"stray end tags do not hide the nesting", repeat("<div></span>", PolicyHtmlLimits::kMaxNesting + 1), "nests"},
       {"formatting kept open by the repair of misnested tags", repeat("<b><div></b>", PolicyHtmlLimits::kMaxNesting),
        "nests"},
+      // Every block reopens the 250 tags around it: 700 KB of simple HTML from 2 KB.
+      {"inline tags around many blocks", repeat("<b>", 250) + repeat("<p>x", 400), "bytes of simple HTML"},
   };
   for (const auto& c : cases) {
     auto r = policyToSimpleHtml(c.page);
