@@ -22,6 +22,22 @@ unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
 bool isPng(const std::string& b) { return b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
 bool isJpeg(const std::string& b) { return b.size() >= 3 && b.compare(0, 3, "\xFF\xD8\xFF") == 0; }
 
+// Whether every chunk up to and including IEND lies within the bytes. The PNG reader behind
+// SDL_image does not notice the end of the data (it reads on into what its buffer last held and
+// never returns), so a cut or lying PNG must not reach it.
+bool pngChunksComplete(const std::string& bytes) {
+  auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t at = 8;
+  while (bytes.size() - at >= 12) {
+    const uint32_t length = be32(p + at);
+    if (length > 0x7FFFFFFF || bytes.size() - at - 12 < length) return false;
+    const bool end = bytes.compare(at + 4, 4, "IEND") == 0;
+    at += 12 + length;
+    if (end) return true;
+  }
+  return false;
+}
+
 bool jpegSize(const std::string& bytes, int& width, int& height) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t i = 2, n = bytes.size();
@@ -108,6 +124,10 @@ rt::DecodedImage decodePicture(const std::string& bytes) {
       static_cast<long long>(w) * h > rt::ImageCodec::kMaxPixels) {
     out.error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " px is beyond " +
                 std::to_string(rt::ImageCodec::kMaxSide) + " px a side";
+    return out;
+  }
+  if (isPng(bytes) && !pngChunksComplete(bytes)) {
+    out.error = "does not decode: the PNG is cut short or has no end chunk";
     return out;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -61,6 +61,10 @@ TEST(SdlImageCodec, RefusesWhatIsNotASmallPngOrJpeg) {
       {"a GIF", "GIF89a\x01\x00\x01\x00", "not a PNG or JPEG"},
       {"huge announced size", huge, "beyond 4096"},
       {"cut after the header", png.substr(0, 40), "does not decode"},
+      // The PNG reader would read on past the end of the bytes for ever.
+      {"a chunk longer than the bytes left", png.substr(0, 33) + std::string("\x00\x00\xd6\x0dIHDR!!!!", 12),
+       "cut short"},
+      {"no end chunk", png.substr(0, png.size() - 12), "cut short"},
       {"a JPEG marker with nothing after it", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "not a PNG or JPEG"},
   };
   for (const auto& c : cases) {
