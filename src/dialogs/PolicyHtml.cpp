@@ -140,10 +140,16 @@ class Writer {
     return std::move(out_);
   }
 
-  void text(std::string_view t, bool preformatted) {
+  void text(std::string_view raw, bool preformatted) {
+    // Control characters are not shown; dropped first, so that they cannot keep apart two
+    // spaces that collapse into one when the result is read again.
+    std::string t;
+    t.reserve(raw.size());
+    for (char c : raw)
+      if (static_cast<unsigned char>(c) >= 0x20 || isHtmlSpace(c)) t += c;
     for (size_t i = 0; i < t.size();) {
       if (preformatted && t[i] == '\n') {
-        if (blockOpen_) out_ += "<br>";
+        lineBreak();
         ++i;
         continue;
       }

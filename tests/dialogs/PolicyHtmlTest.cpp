@@ -68,6 +68,8 @@ TEST(PolicyHtml, ConvertingTheResultAgainChangesNothing) {
       "<h2>A</h2><p>x <b>y <a href='https://e.example'>z</a></b></p><ol><li>1<ul><li>2</ul></ol><pre>p\nq</pre>",
       "<b>a<p>b</p></b><font color=#123456>c</font><br><br>d",
       "<pre>\n  indented\ttab  two  spaces \nend </pre><p>after</p>",
+      "<p>one \x01 two</p><pre>a \x02 b</pre>",
+      "<pre>a\n<table><tr><td>b</td></tr></table></pre>",
       "<p><a href='https://a.example'>a <table><tr><td><a href='https://b.example'>b</a> c</td></tr></table> d</a></p>",
   };
   for (const auto& page : pages) {
