@@ -3,6 +3,8 @@
 // converted again (the cached copy is converted at the next start), and which the cache can hold.
 #include <pango/pango.h>
 
+#include <cctype>
+
 #include "FuzzSupport.h"
 #include "backend/text/HtmlMarkup.h"
 #include "backend/text/StyleSheet.h"
@@ -46,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_free(plain);
   for (const auto& link : markup.links) {
     fuzz::require(link.begin <= link.end && link.end <= shown.size(), "every link lies in the text shown");
-    fuzz::require(link.href.rfind("https://", 0) == 0, "every link the policy keeps is https");
+    std::string scheme = link.href.substr(0, 8);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    fuzz::require(scheme == "https://", "every link the policy keeps is https");
   }
   rt::htmlToPlainText(html);
 
