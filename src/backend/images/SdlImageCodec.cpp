@@ -131,7 +131,11 @@ rt::DecodedImage decodePicture(const std::string& bytes) {
     return out;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Surface loaded(rw ? IMG_LoadTyped_RW(rw, 1, isPng(bytes) ? "PNG" : "JPG") : nullptr);
+  // The loaders of the two formats themselves: SDL_image's own choice takes the type only as a
+  // hint and would hand bytes that it does not see as either (say, a JPEG start and "<svg"
+  // further on) to its readers of other formats.
+  Surface loaded(rw ? (isPng(bytes) ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw)) : nullptr);
+  if (rw) SDL_RWclose(rw);
   if (!loaded) {
     out.error = std::string("does not decode: ") + IMG_GetError();
     return out;

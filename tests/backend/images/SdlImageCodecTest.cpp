@@ -65,6 +65,11 @@ TEST(SdlImageCodec, RefusesWhatIsNotASmallPngOrJpeg) {
       {"a chunk longer than the bytes left", png.substr(0, 33) + std::string("\x00\x00\xd6\x0dIHDR!!!!", 12),
        "cut short"},
       {"no end chunk", png.substr(0, png.size() - 12), "cut short"},
+      // SDL_image would read this as the picture it draws.
+      {"a JPEG frame header and then a drawing",
+       "\xFF\xD8\xFF\xC0\x01\x11\x08\x01\x04\x01\x04\x03<svg xmlns='http://www.w3.org/2000/svg' width='260' "
+       "height='260'><rect width='260' height='260'/></svg>",
+       "does not decode"},
       {"a JPEG marker with nothing after it", "\xFF\xD8\xFF\xE0\x00\x10JFIF", "not a PNG or JPEG"},
   };
   for (const auto& c : cases) {
