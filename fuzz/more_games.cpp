@@ -84,7 +84,11 @@ void checkInfo(const MoreGamesCache& cache, const std::string& key, std::string_
                     info->market_url.size() <= crosspromo::kMaxUrlBytes,
                 "a cached record's texts stay within their limits");
   fuzz::require(!info->icon_bmp, "no picture comes with a record");
-  fuzz::require(cache.writeInfo(*info), "a record read can be written back");
+  // Written as the picture codec's worker writes it, beside the icon.
+  const auto file = cache.infoFile(*info);
+  fuzz::require(file && file->file == cache.iconFile(key)->parent_path() / "info.jsn" &&
+                    rt::writeFileAtomically(file->file, file->bytes),
+                "a record read can be written back to its folder");
   const auto again = cache.readInfo(key);
   fuzz::require(again && again->toJson() == info->toJson(), "a record written reads back the same");
 }
