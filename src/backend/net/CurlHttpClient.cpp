@@ -160,6 +160,11 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A transfer dropped while its name lookup hangs (a cancel, the end of the game) leaves the
+    // lookup behind instead of waiting for the system's resolver to give up (10 s and more).
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
     // A request made over TLS never follows a redirect down to plain HTTP.
     const bool secure = job.url.rfind("https://", 0) == 0;
