@@ -239,11 +239,11 @@ void Monkey::act(Launch& l, rt::Micros left) {
     wait(l, away);
     if (!runtime.app().exitRequested()) runtime.app().activate();
   } else if (roll < 97) {
-    const rt::Micros span = std::min(between(2000, 90000), left);
+    const rt::Micros span = std::min(between(2000, 45000), left);
     note(l, "the bot plays for " + ms(span));
     botStretch(l, span);
   } else {
-    const rt::Micros span = std::min(between(1000, 20000), left);
+    const rt::Micros span = std::min(between(1000, 10000), left);
     note(l, "nothing for " + ms(span));
     wait(l, span);
     return;
