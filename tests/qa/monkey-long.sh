@@ -48,12 +48,10 @@ one() {
   rm -rf "$dir"
 }
 begin=$SECONDS
-pids=()
+# Three runs at a time, beside the demo service.
 for seed in $(seq "$first" $((first + runs - 1))); do
-  # Three runs at a time, beside the demo service.
   while [ "$(jobs -rp | wc -l)" -ge 4 ]; do wait -n; done
   one "$seed" &
-  pids+=($!)
 done
-wait "${pids[@]}"
+while [ "$(jobs -rp | wc -l)" -gt 1 ]; do wait -n; done
 echo "$runs runs of $seconds s of game time in $((SECONDS - begin)) s of wall time (output of failures: $out)"

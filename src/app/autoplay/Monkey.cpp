@@ -90,6 +90,9 @@ int Monkey::play(rt::Runtime& runtime, rt::Clip& root, std::function<void()> set
   const rt::Micros start = runtime.now();
   auto left = [&] { return options_.duration - played_ - (runtime.now() - start); };
   if (std::string problem = check(l); !problem.empty()) return fail(l, problem);
+  // A frame before the first event, so that even a game that quits at the first key uses up
+  // the monkey's time and the launches end.
+  frames(l, 1);
   while (left() > rt::Micros(0) && !runtime.app().exitRequested()) {
     act(l, left());
     if (l.problem.empty()) l.problem = check(l);
@@ -242,6 +245,10 @@ void Monkey::act(Launch& l, rt::Micros left) {
     const rt::Micros span = std::min(between(2000, 45000), left);
     note(l, "the bot plays for " + ms(span));
     botStretch(l, span);
+  } else if (roll < 98) {
+    // The phone's network came or went: the game asks the service again.
+    note(l, "network change");
+    runtime.app().networkChange();
   } else {
     const rt::Micros span = std::min(between(1000, 10000), left);
     note(l, "nothing for " + ms(span));
