@@ -33,8 +33,9 @@
 
 // The whole game, built as the program builds it, talking to the demo service through a loopback
 // server that breaks the network in one way per case: the game starts and plays on, the more-games
-// panel and the privacy window say they cannot load, the trace names the failure, and once the
-// network is back (a network change, as the system reports it) everything loads.
+// panel stays shut, the privacy window says it cannot load, the leave dialog comes without its
+// banner, the trace names the failure; and once the network is back (a network change, as the
+// system reports it) the panel, the policy and the banner all load.
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,6 +192,10 @@ TEST_P(GameUnderNetworkFaults, PlaysOnTracesTheFailureAndRecoversWhenTheNetworkC
     EXPECT_TRUE(trace_.contains("[errorPrivacyLoad]:[GET " + network_.url("/privacy-policy.html")));
   }
   play("click stage.privacyPolicy.btnClose\nexpect-visible stage.privacyPolicy false\nexpect-label startpage");
+  // The leave dialog opens, without the banner carousel.
+  play("key back\nwait 100\nsync\nexpect-visible stage.leaveui.leave_ui true\n"
+       "expect-visible stage.leaveui.lumivexBanner.carousel false\nclick stage.leaveui.leave_ui.leaveui_no\n"
+       "expect-visible stage.leaveui false");
 
   // The network comes back; the system reports the change once the auth gate has reopened.
   network_.set(FaultServer::forwardTo(service_->port()));
@@ -206,7 +211,10 @@ TEST_P(GameUnderNetworkFaults, PlaysOnTracesTheFailureAndRecoversWhenTheNetworkC
        "click stage.moreGamesApp.mcHead.btnClose\nexpect-visible stage.moreGamesApp false\n"
        "click textmc11.privacyBtn\nframes 1\nsync\nframes 1\nexpect-visible stage.privacyPolicy true");
   EXPECT_TRUE(policyShown());
-  play("click stage.privacyPolicy.btnClose");
+  play("click stage.privacyPolicy.btnClose\nkey back\nwait 100\nsync\n"
+       "expect-visible stage.leaveui.lumivexBanner.carousel true\n"
+       "expect-text stage.leaveui.lumivexBanner.carousel.txt BUBBLE BARBER\n"
+       "click stage.leaveui.leave_ui.leaveui_no\nexpect-visible stage.leaveui false");
 
   // And the game plays on to the first level.
   std::ostringstream screens, failure;
