@@ -94,7 +94,7 @@ void MoreGamesApp::readIconFromDisk(const GamePtr& info) {
         _iconLoaderLoadingNowDic.erase(info.get());
         if (image.bitmap) {
           info->icon_bmp = image.bitmap;
-          _view->redraw(_viewList);
+          _view->iconArrived(*info);
           return;
         }
         if (image.error != "missing") rt::trace("[lumivex] cached icon of " + info->key() + " not used: " + image.error);
@@ -178,7 +178,7 @@ void MoreGamesApp::downloaded(const GamePtr& info, const rt::BitmapDataPtr& pict
   if (info->icon_loaded) return;
   info->icon_loaded = true;
   info->icon_bmp = picture;
-  _view->redraw(_viewList);
+  _view->iconArrived(*info);
   // Both files are written on the codec's worker, the record after the picture, so the frame
   // an icon arrives in waits on no disk.
   std::string key = info->key();

@@ -99,6 +99,11 @@ void View::redraw(const std::vector<std::string>& list) {
   for (Row* r : _arrBtn) drawRow(*r);
 }
 
+void View::iconArrived(const GameInfo& record) {
+  for (Row* r : _arrBtn)
+    if (r->record == &record) drawIcon(*r);
+}
+
 void View::drawRow(Row& row) {
   rt::Clip& c = *row.clip;
   rt::TextField* title = c.textField("txtTitle");
@@ -111,6 +116,7 @@ void View::drawRow(Row& row) {
   GameInfo* info = row.index >= 0 ? app_.getGameInfo(row.index) : nullptr;
   if (!info) {
     c.setVisible(false);
+    row.record = nullptr;
     return;
   }
   c.setVisible(true);

@@ -38,6 +38,8 @@ class View {
   View& operator=(const View&) = delete;
 
   void redraw(const std::vector<std::string>& list);
+  // The record's picture came: only the rows showing it are drawn again.
+  void iconArrived(const GameInfo& record);
   void show(rt::Stage& stage);
   // The skin is on the display list.
   bool visible() const;
