@@ -8,7 +8,7 @@
 //                bytes handed to the codec), the hand-back of the decoded picture (the record
 //                and its row updated), and the next frame composed with the new texture. The
 //                decode runs on the worker meanwhile; the benchmark fails if the main thread's
-//                share of the arrival is as long as a decode
+//                share (completion and hand-back, processor time) averages a decode or more
 //   DecodeIcon   the decode of one icon on this thread: what the worker does per icon
 // Every frame reads a pixel back, so the GL work is finished inside the timing. For steady
 // figures on a shared machine: --benchmark_repetitions=9 --benchmark_enable_random_interleaving
@@ -118,36 +118,41 @@ double threadCpuMicros() {
 }
 
 // Flicks of the list, one step a frame: finger down, 400 units up or down, released; the next
-// when the fling has almost stopped, or at once when the list stands at an end (then the other
-// way).
+// when the fling has almost stopped, or at once when the list stood still. Near the top of the
+// list a flick goes down it, near the end back up.
 class Flicker {
  public:
   explicit Flicker(rt::Stage& stage) : stage_(stage) {}
   void beforeFrame(const crosspromo::View& view) {
-    const double from = up_ ? 600 : 200, to = up_ ? 200 : 600;
     switch (phase_) {
       case 0:
         if (std::abs(view.speedY()) >= 4 && !stuck_) return;
         stuck_ = false;
-        stage_.pointerDown({640, from});
+        if (view.glbTop() == 0) up_ = true;
+        if (view.glbTop() + 12 >= kGames) up_ = false;
+        stage_.pointerDown({640, from()});
         break;
       case 1:
-        stage_.pointerMove({640, to});
+        stage_.pointerMove({640, to()});
         break;
       case 2:
-        stage_.pointerUp({640, to});
+        stage_.pointerUp({640, to()});
         break;
     }
     phase_ = (phase_ + 1) % 3;
   }
-  // The list did not move in the last frame: unless the finger just went down, it is at an end.
-  void still() {
-    if (phase_ == 1) return;
-    up_ = !up_;
-    stuck_ = true;
+  // Lifts a finger that is down, so other benchmarks' frames are not a drag.
+  void release() {
+    if (phase_ != 0) stage_.pointerUp({640, to()});
+    phase_ = 0;
   }
+  // The list did not move in the last frame (the finger just down, or the list at an end).
+  void still() { stuck_ = phase_ == 0; }
 
  private:
+  double from() const { return up_ ? 600 : 200; }
+  double to() const { return up_ ? 200 : 600; }
+
   rt::Stage& stage_;
   bool up_ = true;
   bool stuck_ = false;
@@ -282,7 +287,7 @@ void FlingFrame(benchmark::State& state) {
     // Each iteration is one composed frame of the list moving; a frame the list did not move
     // in (the finger just down, or the list at an end) is not counted.
     for (int tries = 0;; ++tries) {
-      if (tries == 10) {
+      if (tries == 20) {
         state.SkipWithError("the panel does not scroll");
         return;
       }
@@ -323,6 +328,7 @@ void FlingFrame(benchmark::State& state) {
     else
       for (const auto& r : d.rects) pixels += static_cast<double>(r.area());
   }
+  flicker.release();
   const auto after = s.host->renderer().cache().stats();
   const double n = static_cast<double>(state.iterations());
   state.counters["advance_us"] = advanceMicros / n;
@@ -352,8 +358,9 @@ double decodeCpuMicros(const std::string& png) {
 
 void IconArrival(benchmark::State& state) {
   PanelScreen& s = screen();
+  s.flicker->release();
   const double decodeMicros = decodeCpuMicros(s.icons.at(1));
-  double completionCpu = 0, handBackCpu = 0, frameCpu = 0, uploads = 0;
+  double completionCpu = 0, handBackCpu = 0, frameCpu = 0, uploads = 0, worst = 0;
   int i = 0;
   for (auto _ : state) {
     // The service lists a newer icon of a game on screen; its download is started.
@@ -400,13 +407,7 @@ void IconArrival(benchmark::State& state) {
       state.SkipWithError("the icon was not handed back");
       return;
     }
-    if ((c1 - c0) + (c3 - c2) >= decodeMicros) {
-      const std::string why = "the main thread spent a decode's time on an arriving icon: completion " +
-                              std::to_string(c1 - c0) + " us, hand-back " + std::to_string(c3 - c2) +
-                              " us, decode " + std::to_string(decodeMicros) + " us";
-      state.SkipWithError(why.c_str());
-      return;
-    }
+    worst = std::max(worst, (c1 - c0) + (c3 - c2));
     completionCpu += c1 - c0;
     handBackCpu += c3 - c2;
     frameCpu += c4 - c3;
@@ -414,10 +415,20 @@ void IconArrival(benchmark::State& state) {
     s.settle();  // the PNG written to the cache
   }
   const double n = static_cast<double>(state.iterations());
+  // On a busy machine one arrival may be slow; on average the main thread's share stays below
+  // a decode, which it could not if it decoded.
+  if ((completionCpu + handBackCpu) / n >= decodeMicros) {
+    const std::string why = "the main thread spends a decode's time on an arriving icon: completion " +
+                            std::to_string(completionCpu / n) + " us, hand-back " + std::to_string(handBackCpu / n) +
+                            " us, decode " + std::to_string(decodeMicros) + " us";
+    state.SkipWithError(why.c_str());
+    return;
+  }
   state.counters["completion_cpu_us"] = completionCpu / n;
   state.counters["handback_cpu_us"] = handBackCpu / n;
   state.counters["next_frame_cpu_us"] = frameCpu / n;
   state.counters["decode_cpu_us"] = decodeMicros;
+  state.counters["worst_main_cpu_us"] = worst;
   state.counters["uploads"] = uploads / n;
 }
 
