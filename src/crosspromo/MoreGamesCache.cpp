@@ -133,16 +133,27 @@ std::optional<GameInfo> MoreGamesCache::readInfo(const std::string& key) const {
   return info;
 }
 
-std::optional<MoreGamesCache::FileBytes> MoreGamesCache::infoFile(const GameInfo& info) const {
-  auto path = gameFile(info.key(), "info.jsn");
-  if (!path) return std::nullopt;
+std::optional<std::string> MoreGamesCache::infoBytes(const GameInfo& info) {
   rt::RecordWriter w;
   try {
     w.writeUTF(info.toJson().dump());
   } catch (const std::length_error&) {
     return std::nullopt;
   }
-  return FileBytes{std::move(*path), w.bytes()};
+  return w.bytes();
+}
+
+bool MoreGamesCache::writeInfo(const GameInfo& info) const {
+  auto bytes = infoBytes(info);
+  if (!gameFile(info.key(), "info.jsn") || !bytes) return false;
+  return files_.writeBytes(place_, gameRelative(info.key(), "info.jsn"), *bytes);
+}
+
+std::optional<MoreGamesCache::FileBytes> MoreGamesCache::infoFile(const GameInfo& info) const {
+  auto path = gameFile(info.key(), "info.jsn");
+  auto bytes = infoBytes(info);
+  if (!path || !bytes) return std::nullopt;
+  return FileBytes{std::move(*path), std::move(*bytes)};
 }
 
 std::optional<fs::path> MoreGamesCache::iconFile(const std::string& key) const { return gameFile(key, "ico.ibm"); }

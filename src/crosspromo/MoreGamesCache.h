@@ -35,6 +35,8 @@ class MoreGamesCache {
   bool writeList(const std::vector<std::string>& keys) const;
   // The game's cached record, or nullopt (traced when the file exists but is refused).
   std::optional<GameInfo> readInfo(const std::string& key) const;
+  // Writes the game's record here and now (the panel has its worker write it, see infoFile).
+  bool writeInfo(const GameInfo& info) const;
   // The game's "info.jsn" and what it holds for `info`, for a writer off the main thread; nullopt
   // when the key is not a game key or the folder cannot be used.
   struct FileBytes {
@@ -49,6 +51,8 @@ class MoreGamesCache {
  private:
   // "lumivexmoreApps/<campaign>/<game>/<file>" checked as iconFile() checks it.
   static std::string gameRelative(const std::string& key, std::string_view file);
+  // The record's bytes as info.jsn holds them; nullopt when too long for the format.
+  static std::optional<std::string> infoBytes(const GameInfo& info);
   std::optional<std::filesystem::path> gameFile(const std::string& key, std::string_view file) const;
   std::optional<std::filesystem::path> checkedPath(const std::string& relative) const;
   std::optional<std::string> readLimited(const std::filesystem::path& file, size_t maxBytes,
