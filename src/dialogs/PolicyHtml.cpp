@@ -187,6 +187,11 @@ class Writer {
   }
 
   void pushInline(std::string open, std::string close) {
+    // Formatting nested deeper shows nothing more, and every block would reopen it.
+    if (inline_.size() >= PolicyHtmlLimits::kMaxInlineNesting) {
+      ++inlineBeyond_;
+      return;
+    }
     // A space before the element belongs before its tag.
     if (blockOpen_ && pendingSpace_ && !atBlockStart_) {
       out_ += ' ';
@@ -196,6 +201,10 @@ class Writer {
     inline_.push_back({std::move(open), std::move(close)});
   }
   void popInline() {
+    if (inlineBeyond_ > 0) {
+      --inlineBeyond_;
+      return;
+    }
     if (inline_.empty()) return;
     if (blockOpen_) out_ += inline_.back().second;
     inline_.pop_back();
@@ -226,6 +235,7 @@ class Writer {
 
   std::string out_;
   std::vector<std::pair<std::string, std::string>> inline_;
+  size_t inlineBeyond_ = 0;  // pushes refused beyond the nesting limit, popped first
   bool blockOpen_ = false;
   bool atBlockStart_ = true;
   bool pendingSpace_ = false;

@@ -14,6 +14,10 @@ struct PolicyHtmlLimits {
   static constexpr size_t kMaxNesting = 256;
   // Parse errors kept by the parser; a broken page is still read, its errors are only counted.
   static constexpr int kMaxParseErrors = 100;
+  // Inline tags (bold, italic, underline, font, link) kept open at once; deeper ones give
+  // their text only. Each block reopens them, and the text field's markup parser slows with
+  // their number.
+  static constexpr size_t kMaxInlineNesting = 16;
   // The simple HTML made of a page: each block reopens the inline tags around it, so a small
   // page of many blocks inside many such tags would otherwise make gigabytes.
   static constexpr size_t kMaxHtmlBytes = kMaxPageBytes;

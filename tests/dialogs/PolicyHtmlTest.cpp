@@ -110,8 +110,9 @@ TEST(PolicyHtml, PagesBeyondTheLimitsAreRefusedWithAReason) {
       {"stray end tags do not hide the nesting", repeat("<div></span>", PolicyHtmlLimits::kMaxNesting + 1), "nests"},
       {"formatting kept open by the repair of misnested tags", repeat("<b><div></b>", PolicyHtmlLimits::kMaxNesting),
        "nests"},
-      // Every block reopens the 250 tags around it: 700 KB of simple HTML from 2 KB.
-      {"inline tags around many blocks", repeat("<b>", 250) + repeat("<p>x", 400), "bytes of simple HTML"},
+      // Every block reopens the 16 tags around it: 600 KB of simple HTML from 4.5 KB.
+      {"inline tags around many blocks", repeat("<font color=\"#123456\" size=\"+1\">", 16) + repeat("<p>x", 1000),
+       "bytes of simple HTML"},
   };
   for (const auto& c : cases) {
     auto r = policyToSimpleHtml(c.page);
@@ -127,6 +128,11 @@ TEST(PolicyHtml, DeepButLegalPagesAndManyUnclosedItemsAreRead) {
   std::string items = "<ul>";
   for (int i = 0; i < 5000; ++i) items += "<li>item<p>text";
   EXPECT_EQ(policyToSimpleHtml(page).html, "<p>deep</p>");
+  // Formatting deeper than the limit gives its text only; the tags around it stay balanced.
+  std::string bold, closed;
+  for (size_t i = 0; i < PolicyHtmlLimits::kMaxInlineNesting; ++i) bold += "<b>", closed += "</b>";
+  EXPECT_EQ(policyToSimpleHtml("<p>" + bold + bold + "x" + closed + closed + " y</p>").html,
+            "<p>" + bold + "x" + closed + " y</p>");
   auto r = policyToSimpleHtml(items);
   EXPECT_EQ(r.error, "");
   size_t bullets = 0;
