@@ -38,19 +38,29 @@ std::optional<std::string> decodePolicyRecord(std::string_view bytes) {
 
 std::string PolicyCache::relativePath() { return std::string(DIRECTORY) + "/" + std::string(FILE_NAME); }
 
+std::optional<std::filesystem::path> PolicyCache::path() const {
+  try {
+    return files_.resolve(rt::StoragePlace::Application, relativePath());
+  } catch (const std::invalid_argument& e) {
+    rt::trace(std::string("[PrivacyPolicy] cache not used: ") + e.what());
+    return std::nullopt;
+  }
+}
+
 std::optional<std::string> PolicyCache::read() const {
   std::error_code ec;
-  auto path = files_.resolve(rt::StoragePlace::Application, relativePath());
-  if (!std::filesystem::exists(path, ec)) return std::string();
-  auto size = std::filesystem::file_size(path, ec);
+  auto path = this->path();
+  if (!path) return std::nullopt;
+  if (!std::filesystem::exists(*path, ec)) return std::string();
+  auto size = std::filesystem::file_size(*path, ec);
   if (ec || size > kMaxFileBytes) {
-    rt::trace("[PrivacyPolicy] cache " + path.string() + " is larger than one record; ignored");
+    rt::trace("[PrivacyPolicy] cache " + path->string() + " is larger than one record; ignored");
     return std::nullopt;
   }
   auto bytes = files_.readBytes(rt::StoragePlace::Application, relativePath());
   if (!bytes) return std::nullopt;
   auto text = decodePolicyRecord(*bytes);
-  if (!text) rt::trace("[PrivacyPolicy] cache " + path.string() + " holds no good record; ignored");
+  if (!text) rt::trace("[PrivacyPolicy] cache " + path->string() + " holds no good record; ignored");
   return text;
 }
 
@@ -60,9 +70,12 @@ bool PolicyCache::write(std::string_view text) const {
               std::to_string(rt::RecordWriter::kMaxUTFBytes) + "); shown but not cached");
     return false;
   }
+  if (!path()) return false;
   rt::RecordWriter writer;
   writer.writeUTF(text);
   return files_.writeBytes(rt::StoragePlace::Application, relativePath(), writer.bytes());
 }
+
+bool PolicyCache::remove() const { return path() && files_.remove(rt::StoragePlace::Application, relativePath()); }
 
 }  // namespace dialogs

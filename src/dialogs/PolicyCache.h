@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +23,21 @@ class PolicyCache {
 
   explicit PolicyCache(const rt::FileStorage& files) : files_(files) {}
 
-  // The empty text for a missing file, nullopt for one that holds no good record.
+  // The empty text for a missing file, nullopt for one that holds no good record or whose path
+  // the storage refuses (a link out of it: traced, never followed).
   std::optional<std::string> read() const;
-  // Replaces the file; false (traced) when the text is too long for a record or writing failed.
+  // Replaces the file; false (traced) when the text is too long for a record, the path is
+  // refused or writing failed.
   bool write(std::string_view text) const;
+  // Removes the file; false when there was none or its path is refused.
+  bool remove() const;
 
   static std::string relativePath();
 
  private:
+  // The cache's full path, or nullopt (traced) when the storage refuses it.
+  std::optional<std::filesystem::path> path() const;
+
   const rt::FileStorage& files_;
 };
 

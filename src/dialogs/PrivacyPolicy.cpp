@@ -158,9 +158,9 @@ void PrivacyPolicy::showPolicy(const std::string& html) {
   if (characters(held) < MIN_TEXT_LEN) {
     rt::trace("[PrivacyPolicy] the policy's text is shorter than " + std::to_string(MIN_TEXT_LEN) +
               " characters once read; not cached");
-    runtime_.files().remove(rt::StoragePlace::Application, PolicyCache::relativePath());
+    cache.remove();
   } else if (!cache.write(held)) {
-    runtime_.files().remove(rt::StoragePlace::Application, PolicyCache::relativePath());
+    cache.remove();
   }
   double height = txt_->textHeight() + 100;
   txt_->setHeight(height);

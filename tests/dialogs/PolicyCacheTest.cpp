@@ -66,4 +66,19 @@ TEST(PolicyCache, AnOversizedOrDamagedFileReadsAsNoText) {
   EXPECT_EQ(cache.read(), std::nullopt);
 }
 
+TEST(PolicyCache, ALinkOutOfTheStorageIsNeitherReadNorWrittenNorRemoved) {
+  dialogtest::TempDir dir;
+  rt::FileStorage files(dir.path / "app", dir.path / "docs", dir.path / "home");
+  PolicyCache cache(files);
+  const auto outside = dir.path / "outside.ptx";
+  dialogtest::writeFile(outside, record(std::string(4000, 'p')));
+  std::filesystem::create_directories(dir.path / "app/qorn");
+  std::filesystem::create_symlink(outside, dir.path / "app/qorn/privacy.ptx");
+  EXPECT_EQ(cache.read(), std::nullopt);
+  EXPECT_FALSE(cache.write("<p>policy</p>"));
+  EXPECT_FALSE(cache.remove());
+  EXPECT_EQ(dialogtest::readFile(outside), record(std::string(4000, 'p')));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "app/qorn/privacy.ptx"));
+}
+
 }  // namespace

@@ -69,7 +69,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 
   // Shared files are read by other programs: replacing one must not change who may read it.
   struct stat old {};
-  if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (::lstat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
 
   auto abandon = [&](const char* step, int error) {
     ::unlink(temp.c_str());

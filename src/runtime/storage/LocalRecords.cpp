@@ -30,12 +30,17 @@ uint64_t fnv1a(std::string_view text) {
 
 nlohmann::json load(std::string_view name, const fs::path& file) {
   std::error_code ec;
-  if (!fs::exists(file, ec) && !ec) return nlohmann::json::object();
+  const bool link = fs::is_symlink(fs::symlink_status(file, ec));
+  if (!link && !fs::exists(file, ec) && !ec) return nlohmann::json::object();
   const std::string quoted = "storage: record \"" + std::string(name) + "\" ";
   bool tooLarge = false;
-  auto text = storage_detail::readFile(file, LocalRecords::kMaxRecordBytes, &tooLarge);
+  // The game never makes links among its records: one may lead anywhere, so it is not followed,
+  // and the rewrite below replaces the link, never what it points to.
+  auto text = link ? std::nullopt : storage_detail::readFile(file, LocalRecords::kMaxRecordBytes, &tooLarge);
   std::string fault;
-  if (tooLarge) {
+  if (link) {
+    fault = "is a symbolic link";
+  } else if (tooLarge) {
     fault = "is over " + std::to_string(LocalRecords::kMaxRecordBytes) + " bytes";
   } else if (!text) {
     // Not replaced: the file may be sound and only unreadable for now.

@@ -46,8 +46,9 @@ class LocalRecords {
   // Removes temporary files left in `dir` by writes that a crash interrupted.
   explicit LocalRecords(std::filesystem::path dir);
   // The record named `name`, loaded on first use; a missing or unreadable file reads as empty.
-  // A file that exists but is not a JSON object within the limits above is traced, naming the
-  // record, and replaced by an empty record, so that one bad record cannot stop every start.
+  // A file that exists but is not a JSON object within the limits above, or a symbolic link in
+  // the record's place (never followed), is traced, naming the record, and replaced by an empty
+  // record, so that one bad record cannot stop every start.
   LocalRecord& get(std::string_view name);
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -142,7 +143,8 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, si
                                            bool* tooLarge = nullptr);
 
 // Atomically replaces `file` with `bytes`: writes "<name>.tmp-<pid>-<n>" beside it, syncs it,
-// renames it over `file`, syncs the directory. Keeps the permissions of a replaced file. The
+// renames it over `file`, syncs the directory. Keeps the permissions of a replaced regular file
+// (a link in `file`'s place is replaced itself, and its target left alone). The
 // directory must exist. Returns false (and traces) on failure, removing the temporary file.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
