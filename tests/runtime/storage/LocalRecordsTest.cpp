@@ -167,6 +167,23 @@ TEST_F(LocalRecordsTest, RecordBeyondTheLimitsIsDroppedTracedAndRewrittenAtOnce)
   EXPECT_TRUE(trace.lines().empty());
 }
 
+TEST_F(LocalRecordsTest, ALinkInARecordsPlaceIsNotFollowedAndIsReplacedNotWrittenThrough) {
+  const auto outside = tmp / "elsewhere.json";
+  spit(outside, R"({"loc":"FR"})");
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_symlink(outside, dir / "localization.json");
+  rt::TraceCapture trace;
+  rt::LocalRecords records(dir);
+  auto& r = records.get("localization");
+  EXPECT_EQ(r.data(), nlohmann::json::object());
+  EXPECT_TRUE(trace.contains("\"localization\" is a symbolic link"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "localization.json"));
+  r.set("loc", "DE");
+  ASSERT_TRUE(r.flush());
+  EXPECT_EQ(slurp(outside), R"({"loc":"FR"})");
+  EXPECT_EQ(rt::LocalRecords(dir).get("localization").getString("loc"), "DE");
+}
+
 TEST_F(LocalRecordsTest, InvalidUtf8ValueIsStoredReplacedInsteadOfFailingTheRecord) {
   {
     rt::LocalRecords records(dir);
