@@ -445,18 +445,17 @@ struct Run {
 constexpr int kHungAfterSeconds = 60;
 constexpr int kTimedOut = 124;
 
-// Who plays: this process's user, or (for a test run by root, whom no permission stops) an
-// unprivileged user who owns every run's folder.
+// Who plays: this process's user, or, for a test run by root (whom no permission stops), root
+// without the capabilities that pass over file permissions. Root keeps its own identity, so it
+// still reaches the build wherever it lies (a folder only root may enter, say); the damaged file is
+// root's and mode 000, which then stops it as it would stop the owner on a device.
 struct Player {
   std::vector<std::string> prefix;
-  std::optional<uid_t> owner;
 };
 
-constexpr uid_t kUnprivileged = 65534;
-
-Player unprivilegedPlayer() {
-  const std::string id = std::to_string(kUnprivileged);
-  return {{"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"}, kUnprivileged};
+Player rootBoundByPermissions() {
+  const std::string caps = "-dac_override,-dac_read_search";
+  return {{"setpriv", "--bounding-set=" + caps, "--inh-caps=" + caps}};
 }
 
 pid_t spawn(std::vector<std::string> args, const fs::path& log) {
@@ -473,13 +472,25 @@ pid_t spawn(std::vector<std::string> args, const fs::path& log) {
   return pid;
 }
 
-// Whether the player can run the game at all from where it lies.
-bool canRun(const Player& player) {
-  std::vector<std::string> args = player.prefix;
-  args.insert(args.end(), {SUDSY_BINARY, "--version"});
-  const pid_t pid = spawn(args, "/dev/null");
+int runToEnd(std::vector<std::string> args) {
+  const pid_t pid = spawn(std::move(args), "/dev/null");
   int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (pid <= 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Whether the player can run the game at all, and is stopped by a file it may not read (else the
+// rows would prove nothing).
+bool canPlayWithoutPermission(const Player& player) {
+  std::vector<std::string> game = player.prefix;
+  game.insert(game.end(), {SUDSY_BINARY, "--version"});
+  testsupport::TempDir dir;
+  const fs::path locked = dir.path / "locked";
+  writeFile(locked, "x");
+  fs::permissions(locked, fs::perms::none);
+  std::vector<std::string> read = player.prefix;
+  read.insert(read.end(), {"test", "-r", locked.string()});
+  return runToEnd(game) == 0 && runToEnd(read) == 1;
 }
 
 pid_t launch(const Run& run, const Player& player, const std::vector<std::string>& options) {
@@ -516,11 +527,6 @@ void playAll(const StoredFile& file, const std::vector<Damage>& damages, const P
     fs::last_write_time(run.outside, fs::file_time_type::clock::now() - std::chrono::hours(1));
     writeFile(run.dir / "play.qa", scriptFor(file, sampleUsed(damage.harm)));
     damage.apply(run.dir / file.path, run.outside);
-    if (player.owner) {
-      ::lchown(run.dir.c_str(), *player.owner, *player.owner);
-      for (const auto& entry : fs::recursive_directory_iterator(run.dir))
-        ::lchown(entry.path().c_str(), *player.owner, *player.owner);
-    }
     runs.push_back(std::move(run));
   }
 
@@ -577,14 +583,13 @@ class DamagedStorage : public testing::TestWithParam<StoredFile> {};
 TEST_P(DamagedStorage, EachDamagedCopyFallsBackAndTheGamePlays) { playAll(GetParam(), damagesOf(GetParam())); }
 
 TEST_P(DamagedStorage, ACopyWithoutPermissionFallsBackAndTheGamePlays) {
-  // Root may read any file: the game plays as an unprivileged user then.
   Player player;
   if (::geteuid() == 0) {
-    player = unprivilegedPlayer();
-    static const bool runs = canRun(player);
-    if (!runs)
-      GTEST_SKIP() << "running as root, whom no permission stops, and user " << kUnprivileged
-                   << " cannot run " << SUDSY_BINARY << " from where it lies";
+    player = rootBoundByPermissions();
+    static const bool bound = canPlayWithoutPermission(player);
+    if (!bound)
+      GTEST_SKIP() << "running as root, whom no permission stops, and root without the capabilities "
+                      "that pass over permissions cannot be had here (setpriv)";
   }
   playAll(GetParam(), {noPermission(GetParam())}, player);
 }
