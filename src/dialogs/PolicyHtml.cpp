@@ -219,7 +219,8 @@ class Writer {
     if (!nextPrefix_.empty()) out_ += escapeText(nextPrefix_);
     for (const auto& [open, close] : inline_) out_ += open;
     blockOpen_ = true;
-    atBlockStart_ = nextPrefix_.empty();
+    // A prefix ends in a space: the text after it starts as a block does.
+    atBlockStart_ = true;
     lastTag_ = nextTag_;
     nextTag_ = "p";
     nextPrefix_.clear();

@@ -70,6 +70,7 @@ TEST(PolicyHtml, ConvertingTheResultAgainChangesNothing) {
       "<pre>\n  indented\ttab  two  spaces \nend </pre><p>after</p>",
       "<p>one \x01 two</p><pre>a \x02 b</pre>",
       "<pre>a\n<table><tr><td>b</td></tr></table></pre>",
+      "<ol><li> one</li><li>  <b> two</b></li></ol>",
       "<p><a href='https://a.example'>a <table><tr><td><a href='https://b.example'>b</a> c</td></tr></table> d</a></p>",
   };
   for (const auto& page : pages) {
