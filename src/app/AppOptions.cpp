@@ -67,7 +67,7 @@ std::string usage() {
          "                        dialog and the more-games panel on the way\n"
          "  --monkey SECONDS      headless: random taps, drags, keys and focus changes for\n"
          "                        SECONDS of game time (relaunching the game when it quits),\n"
-         "                        then the bot plays to the end page; status 1, with the seed\n"
+         "                        then the bot plays to the end page; status 1, with its seed\n"
          "                        and the last events, when a handler fails, the screen is\n"
          "                        unknown, the game crashes or hangs, or the bot gets stuck\n"
          "  --seed N              the monkey's random seed (default: a fresh one, printed)\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The monkey plays SECONDS of game time on a few seeds, in fresh storage, with and without the
 # test ads; the bot must then finish the game. A seed replays the same events, and SIGTERM ends
-# a run with 143 instead of relaunching the game. A failure shows the monkey's report (the seed
+# a run with 143 instead of relaunching the game. A failure shows the monkey's report (its seed
 # and the last events) and the end of the trace.
 set -euo pipefail
 sudsy=$1
