@@ -20,10 +20,38 @@ TraceSink streamSink(FILE* stream) {
   };
 }
 
+bool hasControl(std::string_view line) {
+  for (unsigned char c : line)
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return true;
+  return false;
+}
+
 }  // namespace
 
+std::string escapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (unsigned char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if ((c < 0x20 && c != '\t') || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 void trace(std::string_view line) {
-  if (auto& sink = currentSink()) sink(line);
+  auto& sink = currentSink();
+  if (!sink) return;
+  // A value from outside with a line break would otherwise split the line, or forge a second one.
+  if (hasControl(line)) sink(escapeControls(line));
+  else sink(line);
 }
 
 void setTraceSink(TraceSink sink) { currentSink() = std::move(sink); }

@@ -10,7 +10,10 @@ namespace rt {
 // The debug trace: one line per event. The sink is chosen once at start-up.
 using TraceSink = std::function<void(std::string_view line)>;
 
+// Control characters in `line` but the tab (some lines indent with it) are written escaped
+// (\n, \r, \xNN): one call, one line.
 void trace(std::string_view line);
+std::string escapeControls(std::string_view text);
 void setTraceSink(TraceSink sink);
 TraceSink stderrTraceSink();
 TraceSink stdoutTraceSink();
