@@ -13,6 +13,27 @@ std::string cat(std::initializer_list<std::string_view> pieces) {
 
 std::string flag(bool b) { return b ? "true" : "false"; }
 
+// A value inside a query: what the service sends and the device holds goes through unchanged
+// (letters, digits, "-", "_", ".", "~" and the lists' ","), anything else percent-encoded, so a
+// stray "&", "#" or line break can neither add a key nor make the transfer refuse the address.
+std::string value(std::string_view v) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(v.size());
+  for (unsigned char c : v) {
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                       c == '_' || c == '.' || c == '~' || c == ',';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -21,40 +42,40 @@ struct Refused : std::runtime_error {
 
 std::string authRequest(std::string_view entry, std::string_view key, bool install, std::string_view udid,
                         bool instantiate, std::string_view installedGames) {
-  return cat({entry, "getAuth", "/index&key=", key, "&install=", flag(install), "&udid=", udid,
-              "&instantiate=", flag(instantiate), "&installed_games=", installedGames});
+  return cat({entry, "getAuth", "/index&key=", value(key), "&install=", flag(install), "&udid=", value(udid),
+              "&instantiate=", flag(instantiate), "&installed_games=", value(installedGames)});
 }
 
 std::string moreAppsRequest(std::string_view entry, std::string_view key, std::string_view installedGames) {
-  return cat({entry, "campaign/viewMoreapps&key=", key, "&installed_games=", installedGames});
+  return cat({entry, "campaign/viewMoreapps&key=", value(key), "&installed_games=", value(installedGames)});
 }
 
 std::string campaignRequest(std::string_view entry, std::string_view key, std::string_view installedGames) {
-  return cat({entry, "campaign/view&key=", key, "&installed_games=", installedGames});
+  return cat({entry, "campaign/view&key=", value(key), "&installed_games=", value(installedGames)});
 }
 
 std::string panelClick(std::string_view entry, long long campaignId, long long gameId, long long masterId,
                        std::string_view udid) {
   return cat({entry, "sendData/moreappsClick", "&id_campaign=", std::to_string(campaignId),
-              "&game_id=", std::to_string(gameId), "&master_id=", std::to_string(masterId), "&device_id=", udid});
+              "&game_id=", std::to_string(gameId), "&master_id=", std::to_string(masterId), "&device_id=", value(udid)});
 }
 
 std::string panelImpression(std::string_view entry, std::string_view campaigns, long long masterId,
                             std::string_view udid) {
-  return cat({entry, "sendData/moreappsImpression", "&id_campaigns=", campaigns,
-              "&master_id=", std::to_string(masterId), "&device_id=", udid});
+  return cat({entry, "sendData/moreappsImpression", "&id_campaigns=", value(campaigns),
+              "&master_id=", std::to_string(masterId), "&device_id=", value(udid)});
 }
 
 std::string bannerImpression(std::string_view entry, long long campaignId, long long masterId, std::string_view udid,
                              long long gameId) {
   return cat({entry, "sendData/impression", "&id_campaign=", std::to_string(campaignId),
-              "&master_id=", std::to_string(masterId), "&device_id=", udid, "&game_id=", std::to_string(gameId)});
+              "&master_id=", std::to_string(masterId), "&device_id=", value(udid), "&game_id=", std::to_string(gameId)});
 }
 
 std::string bannerImpressionLayout1(std::string_view entry, std::string_view campaigns, long long masterId,
                                     std::string_view udid) {
-  return cat({entry, "sendData/impression", "/&id_campaigns=", campaigns, "&master_id=", std::to_string(masterId),
-              "&device_id=", udid});
+  return cat({entry, "sendData/impression", "/&id_campaigns=", value(campaigns),
+              "&master_id=", std::to_string(masterId), "&device_id=", value(udid)});
 }
 
 std::string bannerClickAddress(std::string_view entry) { return cat({entry, "sendData/click"}); }

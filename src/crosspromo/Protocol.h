@@ -10,7 +10,8 @@
 namespace crosspromo::protocol {
 
 // Request addresses of the cross-promotion service. `entry` is the service entry (Path::url());
-// values go in as they are, keys in this order.
+// keys in this order; values as they are, but for characters outside letters, digits and
+// "-_.~," (percent-encoded).
 std::string authRequest(std::string_view entry, std::string_view key, bool install, std::string_view udid,
                         bool instantiate, std::string_view installedGames);
 std::string moreAppsRequest(std::string_view entry, std::string_view key, std::string_view installedGames);

@@ -28,6 +28,27 @@ TEST(Protocol, RequestAddressesPutTheValuesInAsTheyAre) {
             (F{{"id_game", "104"}, {"device_id", "U"}, {"creative_id", "31"}, {"master_id", "7"}}));
 }
 
+// A value from the service or the device holding a line break, "&", "#" or a blank cannot add a
+// key, cut the address or make the transfer refuse it.
+TEST(Protocol, ValuesOutsideThePlainSetArePercentEncoded) {
+  const std::string e = "https://s.example/index.php?r=";
+  const std::string bad = "1\r\nX: y&k=v #%+";
+  const std::string enc = "1%0D%0AX%3A%20y%26k%3Dv%20%23%25%2B";
+  EXPECT_EQ(protocol::authRequest(e, bad, true, bad, true, bad),
+            e + "getAuth/index&key=" + enc + "&install=true&udid=" + enc + "&instantiate=true&installed_games=" + enc);
+  EXPECT_EQ(protocol::moreAppsRequest(e, "K", bad), e + "campaign/viewMoreapps&key=K&installed_games=" + enc);
+  EXPECT_EQ(protocol::campaignRequest(e, bad, "A"), e + "campaign/view&key=" + enc + "&installed_games=A");
+  EXPECT_EQ(protocol::panelClick(e, 1, 2, 3, bad), e + "sendData/moreappsClick&id_campaign=1&game_id=2&master_id=3&device_id=" + enc);
+  EXPECT_EQ(protocol::panelImpression(e, "21_1," + bad, 0, "U"),
+            e + "sendData/moreappsImpression&id_campaigns=21_1," + enc + "&master_id=0&device_id=U");
+  EXPECT_EQ(protocol::bannerImpression(e, 1, 2, bad, 3),
+            e + "sendData/impression&id_campaign=1&master_id=2&device_id=" + enc + "&game_id=3");
+  EXPECT_EQ(protocol::bannerImpressionLayout1(e, bad, 7, "U"),
+            e + "sendData/impression/&id_campaigns=" + enc + "&master_id=7&device_id=U");
+  for (const std::string& url : {protocol::panelImpression(e, bad, 0, bad), protocol::authRequest(e, bad, 1, bad, 1, bad)})
+    for (unsigned char c : url) EXPECT_GT(c, 0x20) << url;
+}
+
 TEST(Protocol, ImpressionListsTakeTheIdsAsReceivedOrAsIntegers) {
   auto list = nlohmann::json::parse(
       R"({"total":2,"games":[{"campaign_id":21,"id_game":"0101","game_id":"5"},{"campaign_id":"x","id_game":2,"game_id":6},{"campaign_id":3,"id_game":3,"game_id":7}]})");
