@@ -153,3 +153,23 @@ TEST(DesktopDeviceId, StableAcrossRunsAndDifferentBetweenInstallations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random identifiers carry the version-4 and RFC 4122 variant bits; an identifier stored by an
+// earlier build without them is still read back as it is (the service knows the device by it).
+TEST(DesktopDeviceId, NewIdentifiersAreVersionFourUuids) {
+  for (int i = 0; i < 64; ++i) {
+    const std::string id = backend::DesktopDeviceId::generate();
+    ASSERT_TRUE(backend::DesktopDeviceId::wellFormed(id)) << id;
+    EXPECT_EQ(id[14], '4') << id;
+    EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+  }
+  storage_test::TempDir tmp;
+  rt::FileStorage files(tmp / "app", tmp / "docs", tmp / "home");
+  const std::string old = "0123abcd-0000-0000-0000-00000000ffff";
+  storage_test::spit(tmp / "app/com.lumivex.Plugin/vendor.id", old);
+  EXPECT_EQ(rt::toText(backend::DesktopDeviceId(files).call("deviceUniqueId", {std::string("vendor")})), old);
+}
+
+}  // namespace

@@ -41,6 +41,9 @@ bool DesktopDeviceId::wellFormed(std::string_view id) {
 std::string DesktopDeviceId::generate() {
   unsigned char bytes[16];
   fillRandom(bytes, sizeof bytes);
+  // A random (version 4) UUID: the version in the high nibble of byte 6, the variant 10xx in byte 8.
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
   static const char* hex = "0123456789abcdef";
   std::string id;
   for (size_t i = 0; i < sizeof bytes; ++i) {
