@@ -1,5 +1,6 @@
 #include "crosspromo/Banner.h"
 
+#include "crosspromo/Protocol.h"
 #include "crosspromo/localization/LocLUMIVEX.h"
 #include "localization/core/Unicode.h"
 #include "runtime/Runtime.h"
@@ -13,14 +14,6 @@ namespace {
 constexpr std::string_view kTick = "Banner.carousel";
 constexpr double kSkinWidth = 290;
 constexpr double kSkinHeight = 240;
-
-long long integer(const nlohmann::json& j, const char* name) {
-  auto it = j.is_object() ? j.find(name) : j.end();
-  if (it == j.end()) return 0;
-  if (it->is_number_integer()) return it->get<long long>();
-  if (it->is_number()) return static_cast<long long>(it->get<double>());
-  return 0;
-}
 
 // A value as received, as text (ids are compared as text).
 std::string text(const nlohmann::json& j, const char* name) {
@@ -67,7 +60,7 @@ void Banner::campaignAnswer(const nlohmann::json& campaign) {
 void Banner::makeFrames(const nlohmann::json& campaign) {
   auto list = campaign.find("games");
   if (list == campaign.end() || !list->is_array()) return;
-  const long long total = std::min<long long>(integer(campaign, "total"), static_cast<long long>(list->size()));
+  const long long total = std::min<long long>(protocol::integerField(campaign, "total"), static_cast<long long>(list->size()));
   const bool layout1 = link_.bannerVersion && link_.bannerVersion() == 1;
   for (long long i = 0; i < total; ++i) {
     const nlohmann::json& g = (*list)[static_cast<size_t>(i)];
@@ -260,7 +253,8 @@ void Banner::step(int by, bool overlay) {
 }
 
 void Banner::impression(const nlohmann::json& game) {
-  const long long campaignId = integer(game, "campaign_id"), gameId = integer(game, "game_id");
+  const long long campaignId = protocol::integerField(game, "campaign_id"),
+                  gameId = protocol::integerField(game, "game_id");
   const std::string key = std::to_string(campaignId) + "_" + std::to_string(gameId);
   if (!bannerAlreadySendedImpressions_.insert(key).second) return;
   if (link_.sendImpression) link_.sendImpression(campaignId, gameId);

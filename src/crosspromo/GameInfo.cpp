@@ -27,6 +27,8 @@ std::optional<GameInfo> GameInfo::fromJson(const nlohmann::json& game) {
 nlohmann::json GameInfo::toJson() const {
   return {{"icon_bmp", nullptr},
           {"icon_loaded", icon_loaded},
+          {"icon_load_try", icon_load_try},
+          {"icon_load_timer", icon_load_timer},
           {"campaign_id", campaign_id},
           {"id_game", id_game},
           {"title", title},

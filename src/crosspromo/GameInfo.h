@@ -29,7 +29,8 @@ struct GameInfo {
   // A more-apps game of the service, or a cached record (which also carries `icon_loaded`).
   // Nothing for a value that is not an object; missing fields keep their defaults.
   static std::optional<GameInfo> fromJson(const nlohmann::json& game);
-  // The cached form: the service's eight fields and `icon_loaded`; the picture as null.
+  // The cached form: every field above, the picture as null (other games reading the shared
+  // cache expect them all). A record read back starts its attempt counters at 0.
   nlohmann::json toJson() const;
 };
 

@@ -206,7 +206,7 @@ void LumiVex::authAnswer(const std::string& text) {
   protocol::Answer answer = protocol::parseAnswer(text);
   if (!answer.ok()) throw std::runtime_error("LumiVex.getAuth: " + answer.error);
   s.banner_id = answer.value;
-  s.master_id = protocol::integerField(answer.value, "master_id", s.master_id);
+  s.master_id = protocol::integerField(answer.value, "master_id");
   if (!protocol::succeeded(answer.value)) throw std::runtime_error(kAuthRejected);
 
   if (s.banner) s.banner->authAnswer(answer.value);

@@ -5,6 +5,7 @@
 
 #include "runtime/Runtime.h"
 #include "crosspromo/GameInfoChecks.h"
+#include "crosspromo/Protocol.h"
 #include "runtime/Trace.h"
 
 namespace crosspromo {
@@ -204,9 +205,8 @@ void MoreGamesApp::newGamesListFromServer(const nlohmann::json& list) {
   if (!list.is_object()) return;
   auto games = list.find("games");
   if (games == list.end() || !games->is_array()) return;
-  long long total = 0;
-  if (auto t = list.find("total"); t != list.end() && t->is_number_integer()) total = t->get<long long>();
-  total = std::clamp<long long>(total, 0, static_cast<long long>(games->size()));
+  const long long total =
+      std::clamp<long long>(protocol::integerField(list, "total"), 0, static_cast<long long>(games->size()));
 
   bool changed = false;
   std::vector<std::string> keys;

@@ -240,6 +240,19 @@ TEST_F(ClientTest, ARejectedAuthStillTakesItsMasterId) {
   EXPECT_EQ(LumiVex::banner_id().value("success", true), false);
 }
 
+// The auth answer's master_id is read as an integer each time: one that is missing or not a
+// number gives 0, as before any answer, and never keeps the previous one.
+TEST_F(ClientTest, AMasterIdThatIsNoIntegerReadsAsZero) {
+  init();
+  settle();
+  ASSERT_GT(LumiVex::master_id(), 0);
+  server().fault("textids");
+  advanceMs(6000);
+  runtime->app().networkChange();
+  settle();
+  EXPECT_EQ(LumiVex::master_id(), 0);
+}
+
 TEST_F(ClientTest, AMoreAppsTotalOfZeroClosesAnOpenPanelAndDisablesIt) {
   init();
   settle();

@@ -174,6 +174,23 @@ TEST_F(BannerTest, EachGameIsReportedOncePerBuild) {
   EXPECT_THAT(impressions, ElementsAre("5_1", "5_2", "5_1")) << "a new build reports again";
 }
 
+// Ids and the total sent as text are read as the panel and the click read them, not as 0 (which
+// reported every game as 0_0 and merged them into one impression).
+TEST_F(BannerTest, IdsAndTotalSentAsTextAreReadAsIntegers) {
+  auto asText = [](nlohmann::json g) {
+    g["campaign_id"] = g["campaign_id"].dump();
+    g["game_id"] = g["game_id"].dump();
+    return g;
+  };
+  nlohmann::json list = campaign({asText(bannerGame(5, 1, "One")), asText(bannerGame(5, 2, "Two"))});
+  list["total"] = "2";
+  banner->campaignAnswer(list);
+  showAndBuild(horizontal());
+  frames(151 * 5);
+  EXPECT_THAT(impressions, ElementsAre("5_1", "5_2"));
+  EXPECT_EQ(banner->icons().size(), 2u);
+}
+
 TEST_F(BannerTest, OnlyTheFirstThreeFramesCanShowAnIcon) {
   std::vector<nlohmann::json> five;
   for (int i = 1; i <= 5; ++i) five.push_back(bannerGame(5, i, "Game " + std::to_string(i)));

@@ -67,6 +67,24 @@ TEST_F(MoreGamesAppTest, SecondStartShowsTheCachedListAndIconsAtOnceWithoutTheNe
   EXPECT_FALSE(row.findClip("loadingCircle").visible());
 }
 
+// Other games reading the shared cache expect every field of the record; and a total sent as text
+// is read as the client reads it, so the panel it enables is not empty.
+TEST_F(MoreGamesAppTest, RecordsCarryEveryFieldAndATotalSentAsTextBuildsTheRows) {
+  makeApp();
+  nlohmann::json l = list({game(1, 11), game(1, 12)});
+  l["total"] = "2";
+  app->newGamesListFromServer(l);
+  EXPECT_THAT(app->viewList(), ElementsAre("1_11", "1_12"));
+  loadIcons();
+  const nlohmann::json record = info("1_11");
+  for (const char* field : {"icon_bmp", "icon_loaded", "icon_load_try", "icon_load_timer", "campaign_id", "id_game",
+                            "title", "icon_url", "icon_last_update", "market_url", "featured", "priority"})
+    EXPECT_TRUE(record.contains(field)) << field;
+  EXPECT_GE(record["icon_load_try"].get<int>(), 1) << "written after its first download";
+  restart();
+  EXPECT_EQ(app->dicList().at("1_11")->icon_load_try, 0) << "a record read back starts its counters at 0";
+}
+
 TEST_F(MoreGamesAppTest, AListFromTheServiceMergesWithAStaleCache) {
   makeApp();
   app->newGamesListFromServer(list({game(1, 1), game(1, 2, "5"), game(1, 3)}));

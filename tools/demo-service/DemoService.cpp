@@ -56,6 +56,17 @@ std::string contentType(const std::string& name) {
   return "application/octet-stream";
 }
 
+// The "textids" fault: every id and total of a list sent as text ("7"), as some services do.
+void idsAsText(json& list) {
+  if (!list.is_object()) return;
+  if (auto t = list.find("total"); t != list.end() && t->is_number()) *t = t->dump();
+  auto games = list.find("games");
+  if (games == list.end() || !games->is_array()) return;
+  for (json& g : *games)
+    for (const char* field : {"campaign_id", "game_id", "id_game"})
+      if (auto it = g.find(field); it != g.end() && it->is_number()) *it = it->dump();
+}
+
 }  // namespace
 
 bool parseFault(const std::string& name, Fault& fault) {
@@ -66,7 +77,8 @@ bool parseFault(const std::string& name, Fault& fault) {
                                                      {"notjson", Fault::NotJson},
                                                      {"fail", Fault::Fail},
                                                      {"nomoreapps", Fault::NoMoreApps},
-                                                     {"huge", Fault::Huge}};
+                                                     {"huge", Fault::Huge},
+                                                     {"textids", Fault::TextIds}};
   auto it = names.find(name);
   if (it == names.end()) return false;
   fault = it->second;
@@ -172,6 +184,11 @@ json DemoService::auth(const httplib::Request& req, Fault fault) {
       {"moreapps", fault == Fault::NoMoreApps ? json{{"total", 0}, {"games", json::array()}} : moreApps(req)}};
   if (version != 0) answer["banner_version"] = version;
   if (align != 0) answer["banner_align"] = align;
+  if (fault == Fault::TextIds) {
+    answer["master_id"] = "m" + std::to_string(masterId);  // not an integer: read as 0
+    idsAsText(answer["banners"]);
+    idsAsText(answer["moreapps"]);
+  }
   return answer;
 }
 
@@ -228,6 +245,7 @@ void DemoService::routes() {
       answer = {{"success", false}};
     } else if (route == "campaign/viewMoreapps") {
       answer = fault == Fault::NoMoreApps ? json{{"total", 0}, {"games", json::array()}} : moreApps(req);
+      if (fault == Fault::TextIds) idsAsText(answer);
     } else if (route == "campaign/view") {
       int turn;
       {
@@ -235,6 +253,7 @@ void DemoService::routes() {
         turn = campaignTurn_++;
       }
       answer = campaign(turn % 2 == 0 ? kBannerCampaignB : kBannerCampaignA, req);
+      if (fault == Fault::TextIds) idsAsText(answer);
     } else if (route.rfind("sendData/", 0) == 0) {
       answer = {{"success", true}};
     } else {

@@ -16,7 +16,7 @@ namespace demo {
 // Answers that go wrong on purpose, for tests ("fail": success false, and no games in the list
 // and campaign answers). Set at start (--fault) or at run time through
 // GET /_demo/fault?set=NAME[&ms=N][&only=ROUTE].
-enum class Fault { None, Slow, Hold, Empty, NotJson, Fail, NoMoreApps, Huge };
+enum class Fault { None, Slow, Hold, Empty, NotJson, Fail, NoMoreApps, Huge, TextIds };
 
 bool parseFault(const std::string& name, Fault& fault);
 

@@ -21,7 +21,7 @@ const char* kUsage =
     "  --log FILE           append every request as a JSON line\n"
     "  --uploads DIR        a folder served below images/uploads/ (repeatable; first match wins)\n"
     "  --data DIR           folder of privacy-policy.html\n"
-    "  --fault NAME         none, slow, hold, empty, notjson, fail, nomoreapps, huge\n"
+    "  --fault NAME         none, slow, hold, empty, notjson, fail, nomoreapps, huge, textids\n"
     "  --slow-ms N          delay of the slow fault (default 3000)\n"
     "  --banner-version N   banner_version in the auth answer (0: left out)\n"
     "  --banner-align N     banner_align in the auth answer (0: left out)\n"
