@@ -69,12 +69,11 @@ nlohmann::json serviceList(const std::map<int, int>& stamps) {
 // real client's completions arrive.
 class IconService : public rt::HttpClient {
  public:
-  rt::RequestId get(const std::string& url, rt::HttpHandler done) override {
+  rt::RequestId get(const std::string& url, size_t, rt::HttpHandler done) override {
     open_[next_] = {url, std::move(done)};
     return next_++;
   }
-  rt::RequestId post(const std::string&, const std::vector<std::pair<std::string, std::string>>&,
-                     rt::HttpHandler done) override {
+  rt::RequestId post(const std::string&, const Fields&, size_t, rt::HttpHandler done) override {
     open_[next_] = {"", std::move(done)};
     return next_++;
   }

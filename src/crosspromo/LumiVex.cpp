@@ -310,7 +310,7 @@ void LumiVex::sendBannerClick(std::string_view gameId, std::string_view udid, lo
   rt::trace("[lumivex] request " + protocol::bannerClickAddress(Path::url()) + " (POST)");
   *id = s.runtime->http().post(protocol::bannerClickAddress(Path::url()),
                                protocol::bannerClickFields(gameId, udid, campaignId, masterId),
-                               [alive, id](const rt::HttpResponse& r) {
+                               protocol::kMaxTextBytes, [alive, id](const rt::HttpResponse& r) {
                                  if (alive.expired()) return;
                                  state().inFlight.erase(*id);
                                  if (!r.error.empty())
@@ -344,7 +344,7 @@ void LumiVex::get(const std::string& url, std::function<void(const std::string&)
     rt::trace(std::string("[lumivex] request not sent: ") + e.what());
     return;
   }
-  *id = http->get(url, [alive, id, onAnswer = std::move(onAnswer)](const rt::HttpResponse& r) {
+  *id = http->get(url, protocol::kMaxAnswerBytes, [alive, id, onAnswer = std::move(onAnswer)](const rt::HttpResponse& r) {
     if (alive.expired()) return;
     state().inFlight.erase(*id);
     if (!r.ok()) {

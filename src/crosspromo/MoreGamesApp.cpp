@@ -145,7 +145,7 @@ void MoreGamesApp::startDownload(const GamePtr& info) {
   auto& entry = _iconLoaderLoadingNowDic[info.get()];
   entry.first = info;
   std::weak_ptr<bool> alive = alive_;
-  entry.second.request = runtime_.http().get(url, [this, alive, info](const rt::HttpResponse& r) {
+  entry.second.request = runtime_.http().get(url, MoreGamesCache::kMaxIconBytes, [this, alive, info](const rt::HttpResponse& r) {
     if (alive.expired()) return;
     auto it = _iconLoaderLoadingNowDic.find(info.get());
     if (it != _iconLoaderLoadingNowDic.end()) it->second.second.request = 0;

@@ -102,7 +102,7 @@ void PrivacyPolicy::download() {
   }
   std::weak_ptr<rt::DisplayObject> self = weak_from_this();
   auto id = std::make_shared<rt::RequestId>(0);
-  *id = runtime_.http().get(settings_.url, [self, id, url = settings_.url](const rt::HttpResponse& r) {
+  *id = runtime_.http().get(settings_.url, PolicyHtmlLimits::kMaxPageBytes, [self, id, url = settings_.url](const rt::HttpResponse& r) {
     auto keep = self.lock();
     if (!keep) return;
     auto& w = static_cast<PrivacyPolicy&>(*keep);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <tuple>
 #include <thread>
 
 #include "runtime/Runtime.h"
@@ -19,6 +20,9 @@ using backend::CurlHttpOptions;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Large enough for every answer these tests expect.
+constexpr size_t kAnyAnswer = 1 << 20;
 
 using TestServer = testsupport::LoopbackHttpServer;
 
@@ -60,6 +64,12 @@ class HttpClientTest : public ::testing::Test {
         res.set_content("landed", "text/plain");
       else
         res.set_redirect(server_.url("/hop/" + std::to_string(n - 1)));
+    });
+    server_.routes().Get(R"(/away/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string to = req.matches[1];
+      if (to == "plain") res.set_redirect("http://probe.invalid/icon.png");
+      else if (to == "tls") res.set_redirect("https://probe.invalid/icon.png");
+      else res.set_redirect(server_.url("/text", "localhost"));
     });
     server_.routes().Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("file:///etc/hostname");
@@ -105,7 +115,7 @@ class HttpClientTest : public ::testing::Test {
 
   rt::HttpResponse fetch(CurlHttpClient& http, const std::string& url) {
     std::optional<rt::HttpResponse> got;
-    http.get(url, [&](const rt::HttpResponse& r) { got = r; });
+    http.get(url, kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
     EXPECT_TRUE(pump([&] { return got.has_value(); })) << url;
     return got.value_or(rt::HttpResponse{});
   }
@@ -137,7 +147,7 @@ TEST_F(HttpClientTest, HandlerRunsOnTheMainThreadOnlyWhenTheRuntimeAdvances) {
   int calls = 0;
   bool returned = false;
   std::thread::id ranOn;
-  http.get(server_.url("/text"), [&](const rt::HttpResponse&) {
+  http.get(server_.url("/text"), kAnyAnswer, [&](const rt::HttpResponse&) {
     ++calls;
     ranOn = std::this_thread::get_id();
     EXPECT_TRUE(returned) << "handler ran inside get()";
@@ -160,7 +170,7 @@ TEST_F(HttpClientTest, PostSendsFieldsFormEncodedInOrder) {
       {"k", "first"},             {"k", "second"},    {"device_id", "3f2a-9c"},
   };
   std::optional<rt::HttpResponse> got;
-  http.post(server_.url("/form"), fields, [&](const rt::HttpResponse& r) { got = r; });
+  http.post(server_.url("/form"), fields, kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
   ASSERT_TRUE(pump([&] { return got.has_value(); }));
   EXPECT_TRUE(got->ok()) << got->error;
   EXPECT_EQ(got->body, "thanks");
@@ -235,6 +245,57 @@ TEST_F(HttpClientTest, RedirectsAreFollowedFiveTimesAndOnlyToTheWeb) {
   EXPECT_TRUE(toFile.body.empty());
 }
 
+// A loopback service may send a request on only to the loopback: not in the clear to another
+// host, nor to HTTPS elsewhere. The refused host is never looked up.
+TEST_F(HttpClientTest, RedirectsFromThePlainLoopbackStayOnTheLoopback) {
+  auto& http = client();
+  for (const char* to : {"plain", "tls"}) {
+    auto r = fetch(http, server_.url(std::string("/away/") + to));
+    EXPECT_FALSE(r.ok()) << to;
+    EXPECT_EQ(r.status, 302) << to;
+    EXPECT_NE(r.error.find("refused"), std::string::npos) << to << ": " << r.error;
+    EXPECT_TRUE(r.body.empty()) << to;
+  }
+  auto local = fetch(http, server_.url("/away/loopback"));
+  EXPECT_TRUE(local.ok()) << local.error;
+  EXPECT_EQ(local.body, "Grüße, 日本\nline two\n");
+}
+
+TEST_F(HttpClientTest, EachRequestKeepsNoMoreThanItsOwnLimit) {
+  auto& http = client();
+  for (const auto& [path, limit, fits] : {std::tuple{"/sized/5000", size_t{5000}, true},
+                                          std::tuple{"/sized/5001", size_t{5000}, false},
+                                          std::tuple{"/chunked/5001", size_t{5000}, false},
+                                          std::tuple{"/sized/5001", size_t{6000}, true}}) {
+    std::optional<rt::HttpResponse> got;
+    http.get(server_.url(path), limit, [&](const rt::HttpResponse& r) { got = r; });
+    ASSERT_TRUE(pump([&] { return got.has_value(); })) << path;
+    EXPECT_EQ(got->ok(), fits) << path << " " << limit << ": " << got->error;
+    if (!fits) {
+      EXPECT_EQ(got->error, rt::tooLargeError(limit)) << path;
+    }
+  }
+}
+
+// A page of a thousand icons on one host: a few transfers at a time, the rest waiting for them,
+// and another host is not held up by the queue.
+TEST_F(HttpClientTest, RequestsToOneHostAreCappedInFlight) {
+  CurlHttpOptions options;
+  options.maxPerHost = 3;
+  auto& http = client(options);
+  int done = 0;
+  for (int i = 0; i < 10; ++i)
+    http.get(server_.url("/slow"), kAnyAnswer, [&](const rt::HttpResponse& r) { done += r.ok(); });
+  ASSERT_TRUE(server_.waitUntilHeld(3));
+  auto other = fetch(http, server_.url("/text", "localhost"));
+  EXPECT_TRUE(other.ok()) << other.error;
+  pump([] { return false; }, 200ms);
+  EXPECT_EQ(server_.holding(), 3);
+  EXPECT_EQ(done, 0);
+  server_.release();
+  EXPECT_TRUE(pump([&] { return done == 10; }));
+}
+
 TEST_F(HttpClientTest, AnswersOverTheSizeLimitAreErrors) {
   CurlHttpOptions options;
   options.maxResponseBytes = 1000;
@@ -258,13 +319,13 @@ TEST_F(HttpClientTest, AnswersOverTheSizeLimitAreErrors) {
 TEST_F(HttpClientTest, CancelledHandlerIsNeverCalled) {
   auto& http = client();
   bool cancelledRan = false;
-  auto inFlight = http.get(server_.url("/slow"), [&](const rt::HttpResponse&) { cancelledRan = true; });
+  auto inFlight = http.get(server_.url("/slow"), kAnyAnswer, [&](const rt::HttpResponse&) { cancelledRan = true; });
   ASSERT_TRUE(server_.waitUntilHeld(1));
   http.cancel(inFlight);
   server_.release();
 
   // Finished and posted, but cancelled before the runtime delivered it.
-  auto posted = http.get(server_.url("/text"), [&](const rt::HttpResponse&) { cancelledRan = true; });
+  auto posted = http.get(server_.url("/text"), kAnyAnswer, [&](const rt::HttpResponse&) { cancelledRan = true; });
   const auto end = std::chrono::steady_clock::now() + 5s;
   while (!runtime_->hasPosted() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
   ASSERT_TRUE(runtime_->hasPosted());
@@ -282,8 +343,8 @@ TEST_F(HttpClientTest, DestroyingTheClientAbandonsRequestsInFlight) {
   auto http = std::make_unique<CurlHttpClient>();
   http->attach(*runtime_);
   bool ran = false;
-  http->get(server_.url("/slow"), [&](const rt::HttpResponse&) { ran = true; });
-  http->get(server_.url("/slow"), [&](const rt::HttpResponse&) { ran = true; });
+  http->get(server_.url("/slow"), kAnyAnswer, [&](const rt::HttpResponse&) { ran = true; });
+  http->get(server_.url("/slow"), kAnyAnswer, [&](const rt::HttpResponse&) { ran = true; });
   ASSERT_TRUE(server_.waitUntilHeld(2));
   const auto start = std::chrono::steady_clock::now();
   http.reset();
@@ -296,7 +357,7 @@ TEST_F(HttpClientTest, DestroyingTheClientAbandonsRequestsInFlight) {
 TEST_F(HttpClientTest, CompletionsBeforeAttachWaitForIt) {
   CurlHttpClient http;
   std::optional<rt::HttpResponse> got;
-  http.get(server_.url("/text"), [&](const rt::HttpResponse& r) { got = r; });
+  http.get(server_.url("/text"), kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
   std::this_thread::sleep_for(300ms);
   runtime_.emplace(rt::RuntimeConfig{}, rt::RuntimeServices{});
   http.attach(*runtime_);
@@ -334,7 +395,7 @@ class HttpsTest : public ::testing::Test {
     CurlHttpClient http(options);
     http.attach(runtime);
     std::optional<rt::HttpResponse> got;
-    http.get(url, [&](const rt::HttpResponse& r) { got = r; });
+    http.get(url, kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (!got && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(2ms);

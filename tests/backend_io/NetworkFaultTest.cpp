@@ -20,6 +20,9 @@
 // says what happened, while the frames go on.
 namespace {
 
+// Large enough for every answer these tests expect.
+constexpr size_t kAnyAnswer = 1 << 20;
+
 using namespace std::chrono_literals;
 using backend::CurlHttpOptions;
 using testsupport::FaultServer;
@@ -119,7 +122,7 @@ class HttpFaults : public ::testing::TestWithParam<FaultCase> {
 
   std::optional<rt::HttpResponse> run(const std::string& url) {
     std::optional<rt::HttpResponse> got;
-    http_->get(url, [&](const rt::HttpResponse& r) { got = r; });
+    http_->get(url, kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
     untilAnswered(got);
     return got;
   }
@@ -138,7 +141,7 @@ TEST_P(HttpFaults, EndAsAFailureThatSaysWhatHappenedWhileTheFramesGoOn) {
   std::optional<rt::HttpResponse> got;
   if (c.hangs) {
     // While the server holds the request, frames run one after the other without waiting for it.
-    http_->get(url, [&](const rt::HttpResponse& r) { got = r; });
+    http_->get(url, kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
     ASSERT_TRUE(server.waitForRequests(1));
     const uint64_t before = runtime_->frameCount();
     runtime_->advanceFrames(60);
@@ -170,6 +173,38 @@ TEST_P(HttpFaults, EndAsAFailureThatSaysWhatHappenedWhileTheFramesGoOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, HttpFaults, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each caller keeps little of an answer (an icon 1 MiB, the policy 512 KiB): the transfer stops
+// at that limit, counted on the bytes once inflated, whatever the server goes on sending.
+TEST(HttpFaultsLimits, TheRequestsOwnLimitStopsTheTransfer) {
+  constexpr size_t kLimit = 64 * 1024;
+  const std::pair<const char*, std::function<FaultServer::Behaviour()>> cases[] = {
+      {"endless", [] { return FaultServer::fiftyMegabytes(false); }},
+      {"gzip bomb", [] {
+         static const std::string bomb = gzipBomb();
+         return FaultServer::reply(head("Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) +
+                                        "\r\n") + bomb);
+       }},
+  };
+  for (const auto& [name, behaviour] : cases) {
+    FaultServer server;
+    server.set(behaviour());
+    rt::Runtime runtime(rt::RuntimeConfig{}, rt::RuntimeServices{});
+    backend::CurlHttpClient http;
+    http.attach(runtime);
+    std::optional<rt::HttpResponse> got;
+    http.get(server.url("/answer"), kLimit, [&](const rt::HttpResponse& r) { got = r; });
+    for (auto end = std::chrono::steady_clock::now() + 5s; !got && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(2ms);
+      runtime.advanceFrames(1);
+    }
+    ASSERT_TRUE(got.has_value()) << name;
+    EXPECT_EQ(got->error, rt::tooLargeError(kLimit)) << name;
+    EXPECT_TRUE(got->body.empty()) << name;
+    // The socket's buffers hold a few megabytes at most; the 20 MiB ceiling is never reached.
+    EXPECT_LT(server.bytesSent(), size_t{8} << 20) << name;
+  }
+}
+
 // A request that hangs is dropped at once when the game cancels it or ends.
 TEST(HttpFaultsEnd, CancellingOrDestroyingTheClientDoesNotWaitForAServerThatHoldsOn) {
   FaultServer server;
@@ -178,8 +213,8 @@ TEST(HttpFaultsEnd, CancellingOrDestroyingTheClientDoesNotWaitForAServerThatHold
   auto http = std::make_unique<backend::CurlHttpClient>();  // the game's own timeouts: 10 and 30 s
   http->attach(runtime);
   bool ran = false;
-  const auto cancelled = http->get(server.url("/drip"), [&](const rt::HttpResponse&) { ran = true; });
-  http->get(server.url("/drip"), [&](const rt::HttpResponse&) { ran = true; });
+  const auto cancelled = http->get(server.url("/drip"), kAnyAnswer, [&](const rt::HttpResponse&) { ran = true; });
+  http->get(server.url("/drip"), kAnyAnswer, [&](const rt::HttpResponse&) { ran = true; });
   ASSERT_TRUE(server.waitForRequests(2));
   http->cancel(cancelled);
   EXPECT_EQ(http->pending(), 1u);
@@ -207,7 +242,7 @@ TEST(HttpFaultsTls, ACertificateForAnotherNameIsRefused) {
     backend::CurlHttpClient http(options);
     http.attach(runtime);
     std::optional<rt::HttpResponse> got;
-    http.get(server.url("/answer", "localhost"), [&](const rt::HttpResponse& r) { got = r; });
+    http.get(server.url("/answer", "localhost"), kAnyAnswer, [&](const rt::HttpResponse& r) { got = r; });
     for (auto end = std::chrono::steady_clock::now() + 5s; !got && std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(2ms);
       runtime.advanceFrames(1);

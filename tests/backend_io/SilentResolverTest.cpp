@@ -28,6 +28,9 @@
 // names a silent server on it); skipped where the system allows no user namespaces.
 namespace {
 
+// Large enough for every answer these tests expect.
+constexpr size_t kAnyAnswer = 1 << 20;
+
 using namespace std::chrono_literals;
 
 enum ChildStatus {
@@ -82,7 +85,7 @@ int runChild(const std::string& resolvConf) {
   bool answered = false;
   // Starts a lookup of a name the silent server is asked for; true once it was asked.
   auto lookUp = [&]() -> std::optional<rt::RequestId> {
-    const auto id = http->get("http://promo.example/", [&](const rt::HttpResponse&) { answered = true; });
+    const auto id = http->get("http://promo.example/", kAnyAnswer, [&](const rt::HttpResponse&) { answered = true; });
     pollfd query{dns, POLLIN, 0};
     if (poll(&query, 1, 5000) != 1) return std::nullopt;
     char drop[512];
@@ -99,7 +102,7 @@ int runChild(const std::string& resolvConf) {
   // Cancelling it leaves the other transfers going: a refused connection is told at once.
   http->cancel(*first);
   std::optional<rt::HttpResponse> refused;
-  http->get("http://127.0.0.1:1/", [&](const rt::HttpResponse& r) { refused = r; });
+  http->get("http://127.0.0.1:1/", kAnyAnswer, [&](const rt::HttpResponse& r) { refused = r; });
   for (auto end = std::chrono::steady_clock::now() + 2s; !refused && std::chrono::steady_clock::now() < end;) {
     std::this_thread::sleep_for(2ms);
     runtime.advanceFrames(1);

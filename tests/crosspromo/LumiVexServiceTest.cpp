@@ -228,9 +228,21 @@ INSTANTIATE_TEST_SUITE_P(Faults, RejectedAnswers,
                          ::testing::Values(RejectedAnswer{"fail",
                                                           "Cant't load the LumiVex API. Put a correct game key."},
                                            RejectedAnswer{"notjson", "LumiVex.getAuth: not JSON"},
-                                           RejectedAnswer{"empty", "LumiVex.getAuth: not JSON"},
-                                           RejectedAnswer{"huge", "bytes, more than 1048576"}),
+                                           RejectedAnswer{"empty", "LumiVex.getAuth: not JSON"}),
                          [](const auto& info) { return std::string(info.param.fault); });
+
+// The transfer of an answer over the limit is stopped: a failed request, not an answer, so the
+// gate opens again 6 s later as after any network failure.
+TEST_F(ClientTest, AnAuthAnswerOverTheLimitIsAFailedRequest) {
+  server().fault("huge");
+  init();
+  settle();
+  EXPECT_TRUE(trace.contains("[lumivex] request failed: response larger than 1048576 bytes"));
+  EXPECT_EQ(LumiVex::getAuthLoaded(), -1);
+  EXPECT_FALSE(LumiVex::moreGamesEnable);
+  advanceMs(6000);
+  EXPECT_EQ(LumiVex::getAuthLoaded(), 0);
+}
 
 TEST_F(ClientTest, ARejectedAuthStillTakesItsMasterId) {
   server().fault("fail");

@@ -192,7 +192,7 @@ TEST_F(MoreGamesAppTest, EachFailedIconDownloadIsTracedAndTriedAgain) {
       {0, "", "connection refused"},
       {404, "<html>gone</html>", "HTTP status 404"},
       {200, "", "an empty answer"},
-      {200, std::string(crosspromo::MoreGamesCache::kMaxIconBytes + 1, 'x'), "larger than 1048576 bytes"},
+      {200, std::string(crosspromo::MoreGamesCache::kMaxIconBytes + 1, 'x'), "response larger than 1048576 bytes"},
   };
   for (const auto& f : failures) {
     const int before = http->count(iconUrl(1));

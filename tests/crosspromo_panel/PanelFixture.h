@@ -100,14 +100,14 @@ class FakeHttp : public rt::HttpClient {
     std::vector<std::pair<std::string, std::string>> fields;
     rt::HttpHandler done;
     bool post = false;
+    size_t maxBytes = 0;
   };
-  rt::RequestId get(const std::string& url, rt::HttpHandler done) override {
-    requests.push_back({next_, url, {}, std::move(done)});
+  rt::RequestId get(const std::string& url, size_t maxBytes, rt::HttpHandler done) override {
+    requests.push_back({next_, url, {}, std::move(done), false, maxBytes});
     return next_++;
   }
-  rt::RequestId post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
-                     rt::HttpHandler done) override {
-    requests.push_back({next_, url, fields, std::move(done), true});
+  rt::RequestId post(const std::string& url, const Fields& fields, size_t maxBytes, rt::HttpHandler done) override {
+    requests.push_back({next_, url, fields, std::move(done), true, maxBytes});
     return next_++;
   }
   void cancel(rt::RequestId id) override { cancelled.push_back(id); }
@@ -118,7 +118,9 @@ class FakeHttp : public rt::HttpClient {
       if (r.url == url && r.done && !isCancelled(r.id)) {
         auto done = std::move(r.done);
         r.done = nullptr;
-        done(rt::HttpResponse{status, body, status == 0 ? "connection refused" : ""});
+        // As the real client: an answer over the request's limit arrives as an error.
+        if (body.size() > r.maxBytes) done(rt::HttpResponse{status, {}, rt::tooLargeError(r.maxBytes)});
+        else done(rt::HttpResponse{status, body, status == 0 ? "connection refused" : ""});
         return true;
       }
     return false;

@@ -31,14 +31,18 @@ inline std::string demoPolicy() { return readFile(fs::path(SUDSY_SOURCE_DIR) / "
 // HTTP that answers only when the test says so, in the order the requests were made.
 class ScriptedHttp : public rt::HttpClient {
  public:
-  rt::RequestId get(const std::string& url, rt::HttpHandler done) override {
+  rt::RequestId get(const std::string& url, size_t maxBytes, rt::HttpHandler done) override {
     urls.push_back(url);
-    pending_.push_back({++last_, std::move(done)});
+    limits.push_back(maxBytes);
+    pending_.push_back({++last_, [maxBytes, done = std::move(done)](const rt::HttpResponse& r) {
+                          // As the real client: an answer over the request's limit is an error.
+                          if (r.body.size() > maxBytes) done({r.status, {}, rt::tooLargeError(maxBytes)});
+                          else done(r);
+                        }});
     return last_;
   }
-  rt::RequestId post(const std::string& url, const std::vector<std::pair<std::string, std::string>>&,
-                     rt::HttpHandler done) override {
-    return get(url, std::move(done));
+  rt::RequestId post(const std::string& url, const Fields&, size_t maxBytes, rt::HttpHandler done) override {
+    return get(url, maxBytes, std::move(done));
   }
   void cancel(rt::RequestId id) override {
     std::erase_if(pending_, [id](const auto& p) { return p.first == id; });
@@ -50,6 +54,7 @@ class ScriptedHttp : public rt::HttpClient {
   void fail(std::string error = "Could not resolve host") { finish({0, {}, std::move(error)}); }
 
   std::vector<std::string> urls;
+  std::vector<size_t> limits;  // each request's answer limit
 
  private:
   void finish(rt::HttpResponse r) {

@@ -69,7 +69,7 @@ const GameFault kFaults[] = {
     {"ServiceAnswersEmpty", nullptr, "empty", "LumiVex.getAuth: not JSON", false},
     {"ServiceAnswersNotJson", nullptr, "notjson", "LumiVex.getAuth: not JSON", false},
     {"ServiceRejects", nullptr, "fail", "Cant't load the LumiVex API", false},
-    {"ServiceAnswersHuge", nullptr, "huge", "bytes, more than 1048576", false},
+    {"ServiceAnswersHuge", nullptr, "huge", "response larger than 1048576 bytes", false},
 };
 
 class GameUnderNetworkFaults : public ::testing::TestWithParam<GameFault> {

@@ -47,10 +47,16 @@ class LoopbackHttpServer {
     ++held_;
     cv_.notify_all();
     cv_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; });
+    ++left_;
   }
   bool waitUntilHeld(int count) {
     std::unique_lock lock(m_);
     return cv_.wait_for(lock, std::chrono::seconds(5), [&] { return held_ >= count; });
+  }
+  // Handlers holding their answer now.
+  int holding() {
+    std::lock_guard lock(m_);
+    return held_ - left_;
   }
   void release() {
     std::lock_guard lock(m_);
@@ -65,6 +71,7 @@ class LoopbackHttpServer {
   std::mutex m_;
   std::condition_variable cv_;
   int held_ = 0;
+  int left_ = 0;
   bool released_ = false;
 };
 

@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -21,6 +24,9 @@ struct Job {
   std::string url;
   bool isPost;
   std::string body;
+  size_t limit = 0;
+  std::string host;  // the first address's, for the cap per host
+  long redirects = 0;
 };
 
 struct Done {
@@ -28,27 +34,39 @@ struct Done {
   rt::HttpResponse response;
 };
 
+// "http://a.example:8080/x" -> "http://a.example:8080": what the cap per host counts by.
+std::string hostKey(const std::string& url) {
+  const size_t sep = url.find("://");
+  if (sep == std::string::npos) return url;
+  const size_t end = url.find_first_of("/?#", sep + 3);
+  std::string key = url.substr(0, end);
+  for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
 struct Transfer {
-  rt::RequestId id = 0;
+  Job job;
   CURL* easy = nullptr;
-  size_t limit = 0;
   bool tooLarge = false;
   std::string body;
   char error[CURL_ERROR_SIZE] = {};
 
-  Transfer() = default;
+  explicit Transfer(Job j) : job(std::move(j)) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
   }
 
+  // The bytes curl hands over here are decoded already (gzip, deflate), so a small compressed
+  // answer that inflates past the limit is stopped as it grows, not once it is whole.
   static size_t onData(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    // curl only checks the size up front when the server announces it; chunked answers need this.
-    if (t->body.size() + n > t->limit) {
+    if (n > t->job.limit - t->body.size()) {
       t->tooLarge = true;
+      t->body.clear();
+      t->body.shrink_to_fit();
       return 0;
     }
     t->body.append(data, n);
@@ -61,12 +79,23 @@ struct Transfer {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     if (tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-      r.error = "response larger than " + std::to_string(limit) + " bytes";
+      r.error = rt::tooLargeError(job.limit);
     else if (code != CURLE_OK)
       r.error = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
     else
       r.body = std::move(body);
     return r;
+  }
+
+  // Where a redirect answer points, or empty when this answer is not one.
+  std::string redirectTarget(CURLcode code) const {
+    if (code != CURLE_OK || tooLarge) return {};
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return {};
+    char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    return location ? std::string(location) : std::string();
   }
 };
 
@@ -150,13 +179,12 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
     handler(d.response);
   }
 
-  std::unique_ptr<Transfer> makeTransfer(Job& job) {
-    auto t = std::make_unique<Transfer>();
-    t->id = job.id;
-    t->limit = options.maxResponseBytes;
+  std::unique_ptr<Transfer> makeTransfer(Job job) {
+    auto t = std::make_unique<Transfer>(std::move(job));
     t->easy = curl_easy_init();
     if (!t->easy) return nullptr;
     CURL* e = t->easy;
+    const Job& j = t->job;
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -165,43 +193,93 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
     // lookup behind instead of waiting for the system's resolver to give up (10 s and more).
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
 #endif
-    curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
-    // A request made over TLS never follows a redirect down to plain HTTP.
-    const bool secure = job.url.rfind("https://", 0) == 0;
+    curl_easy_setopt(e, CURLOPT_URL, j.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 #else
     curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, secure ? long(CURLPROTO_HTTPS) : long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxResponseBytes));
+    // Redirects are followed by run(), each checked before it is looked up.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(j.limit));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    if (job.isPost) {
+    if (j.isPost) {
       // Copied, so the job's body may go; curl's default type for this is the form encoding.
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(job.body.size()));
-      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, job.body.c_str());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(j.body.size()));
+      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, j.body.c_str());
     }
     return t;
   }
 
+  // The same request sent on to `target`, or an error for the caller. A POST answered by 301,
+  // 302 or 303 goes on as a GET, as browsers do.
+  std::optional<Job> redirected(const Transfer& t, const std::string& target, rt::HttpResponse& refused) const {
+    if (t.job.redirects >= options.maxRedirects) {
+      refused.error = "Maximum (" + std::to_string(options.maxRedirects) + ") redirects followed";
+      return std::nullopt;
+    }
+    if (!rt::redirectAllowed(t.job.url, target)) {
+      refused.error = "redirect from " + t.job.url.substr(0, 200) + " to " + target.substr(0, 200) + " refused";
+      return std::nullopt;
+    }
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Job next = t.job;
+    next.url = target;
+    ++next.redirects;
+    if (next.isPost && status != 307 && status != 308) {
+      next.isPost = false;
+      next.body.clear();
+    }
+    return next;
+  }
+
   void run() {
     std::unordered_map<rt::RequestId, std::unique_ptr<Transfer>> active;
+    std::deque<Job> waiting;  // over the cap of their host
+    std::unordered_map<std::string, size_t> perHost;
+    auto add = [&](Job job) {
+      const rt::RequestId id = job.id;
+      const std::string host = job.host;
+      auto t = makeTransfer(std::move(job));
+      if (!t || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+        rt::HttpResponse r;
+        r.error = "cannot start a transfer";
+        deliver({id, std::move(r)});
+        return;
+      }
+      ++perHost[host];
+      active.emplace(id, std::move(t));
+    };
     auto drop = [&](rt::RequestId id) {
       auto it = active.find(id);
-      if (it == active.end()) return;
+      if (it == active.end()) {
+        std::erase_if(waiting, [id](const Job& j) { return j.id == id; });
+        return;
+      }
       curl_multi_remove_handle(multi, it->second->easy);
+      if (auto h = perHost.find(it->second->job.host); h != perHost.end() && --h->second == 0) perHost.erase(h);
       active.erase(it);
+    };
+    auto startWaiting = [&] {
+      for (auto it = waiting.begin(); it != waiting.end();) {
+        if (perHost[it->host] < std::max<size_t>(1, options.maxPerHost)) {
+          Job job = std::move(*it);
+          it = waiting.erase(it);
+          add(std::move(job));
+        } else {
+          ++it;
+        }
+      }
+      std::erase_if(perHost, [](const auto& p) { return p.second == 0; });
     };
     while (true) {
       std::vector<Job> jobs;
@@ -212,31 +290,35 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
         jobs.swap(queued);
         cancels.swap(cancelled);
       }
-      for (auto& job : jobs) {
-        auto t = makeTransfer(job);
-        if (!t || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-          rt::HttpResponse r;
-          r.error = "cannot start a transfer";
-          deliver({job.id, std::move(r)});
-          continue;
-        }
-        active.emplace(job.id, std::move(t));
-      }
+      for (auto& job : jobs) waiting.push_back(std::move(job));
       // A request is always queued before its cancel, and both were taken together above.
       for (auto id : cancels) drop(id);
+      startWaiting();
 
       int running = 0;
       curl_multi_perform(multi, &running);
       int left = 0;
+      std::vector<Job> follow;
       while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const CURLcode code = msg->data.result;
         Transfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-        const rt::RequestId id = t->id;
-        rt::HttpResponse r = t->finish(code);
-        drop(id);  // invalidates msg
-        deliver({id, std::move(r)});
+        const rt::RequestId id = t->job.id;
+        const std::string target = t->redirectTarget(code);
+        rt::HttpResponse r;
+        std::optional<Job> next;
+        if (target.empty()) r = t->finish(code);
+        else if (!(next = redirected(*t, target, r))) r.status = static_cast<int>(t->finish(code).status);
+        drop(id);  // invalidates msg and t
+        if (next) follow.push_back(std::move(*next));
+        else deliver({id, std::move(r)});
+      }
+      // A redirect keeps its place: it goes ahead of what waits for the same host.
+      for (auto it = follow.rbegin(); it != follow.rend(); ++it) waiting.push_front(std::move(*it));
+      if (!follow.empty()) {
+        startWaiting();
+        continue;
       }
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
@@ -262,25 +344,27 @@ void CurlHttpClient::setPoster(Poster poster) {
   core_->undelivered.clear();
 }
 
-rt::RequestId CurlHttpClient::start(std::string url, bool isPost, std::string body, rt::HttpHandler done) {
+rt::RequestId CurlHttpClient::start(std::string url, bool isPost, std::string body, size_t maxBytes,
+                                    rt::HttpHandler done) {
   const rt::RequestId id = core_->nextId++;
   core_->handlers.emplace(id, std::move(done));
   {
     std::lock_guard lock(core_->mutex);
-    core_->queued.push_back({id, std::move(url), isPost, std::move(body)});
+    std::string host = hostKey(url);
+    core_->queued.push_back({id, std::move(url), isPost, std::move(body),
+                             std::min(maxBytes, core_->options.maxResponseBytes), std::move(host)});
   }
   core_->wake();
   return id;
 }
 
-rt::RequestId CurlHttpClient::get(const std::string& url, rt::HttpHandler done) {
-  return start(url, false, {}, std::move(done));
+rt::RequestId CurlHttpClient::get(const std::string& url, size_t maxBytes, rt::HttpHandler done) {
+  return start(url, false, {}, maxBytes, std::move(done));
 }
 
-rt::RequestId CurlHttpClient::post(const std::string& url,
-                                   const std::vector<std::pair<std::string, std::string>>& fields,
+rt::RequestId CurlHttpClient::post(const std::string& url, const Fields& fields, size_t maxBytes,
                                    rt::HttpHandler done) {
-  return start(url, true, formEncode(fields), std::move(done));
+  return start(url, true, formEncode(fields), maxBytes, std::move(done));
 }
 
 size_t CurlHttpClient::pending() const { return core_->handlers.size(); }

@@ -21,7 +21,10 @@ struct CurlHttpOptions {
   rt::Millis connectTimeout{10'000};
   rt::Millis totalTimeout{30'000};
   long maxRedirects = 5;
+  // A ceiling over every request's own limit.
   size_t maxResponseBytes = 20 * 1024 * 1024;
+  // Transfers to one host at a time; the others wait, their timeouts not yet running.
+  size_t maxPerHost = 4;
   // Extra trust anchors in PEM; empty means the system's bundle. Verification is always on.
   std::string caFile;
   std::string userAgent = "Sudsy/1.0";
@@ -29,6 +32,8 @@ struct CurlHttpOptions {
 
 // HTTP and HTTPS through libcurl. Transfers run on one worker thread; each completion is posted
 // to the main thread (Runtime::post), where its handler runs unless the request was cancelled.
+// Redirects are followed here, not by curl, so each one is checked by rt::redirectAllowed before
+// its host is even looked up.
 class CurlHttpClient : public rt::HttpClient {
  public:
   using Poster = std::function<void(std::function<void()>)>;
@@ -44,9 +49,8 @@ class CurlHttpClient : public rt::HttpClient {
   void attach(rt::Runtime& runtime);
   void setPoster(Poster poster);
 
-  rt::RequestId get(const std::string& url, rt::HttpHandler done) override;
-  rt::RequestId post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
-                     rt::HttpHandler done) override;
+  rt::RequestId get(const std::string& url, size_t maxBytes, rt::HttpHandler done) override;
+  rt::RequestId post(const std::string& url, const Fields& fields, size_t maxBytes, rt::HttpHandler done) override;
   void cancel(rt::RequestId id) override;
   // Requests started and not yet completed on the main thread (nor cancelled). Main thread only.
   size_t pending() const;
@@ -57,7 +61,7 @@ class CurlHttpClient : public rt::HttpClient {
 
  private:
   struct Core;
-  rt::RequestId start(std::string url, bool isPost, std::string body, rt::HttpHandler done);
+  rt::RequestId start(std::string url, bool isPost, std::string body, size_t maxBytes, rt::HttpHandler done);
 
   std::shared_ptr<Core> core_;
 };

@@ -25,7 +25,7 @@ void LoadThumb::load(const std::string& address, const rt::ClipPtr& holder, bool
     return;
   }
   std::weak_ptr<bool> alive = alive_;
-  request_ = runtime_.http().get(url, [this, alive](const rt::HttpResponse& r) {
+  request_ = runtime_.http().get(url, kMaxPictureBytes, [this, alive](const rt::HttpResponse& r) {
     if (alive.expired()) return;
     request_ = 0;
     if (!r.ok()) {

@@ -21,11 +21,14 @@ using RequestId = unsigned long long;
 // started the request has returned.
 class HttpClient {
  public:
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+
   virtual ~HttpClient() = default;
-  virtual RequestId get(const std::string& url, HttpHandler done) = 0;
+  // `maxBytes` is the most of the answer, once decompressed, that the caller takes: the transfer
+  // stops when more arrives, and the answer is an error (tooLargeError) with no body.
+  virtual RequestId get(const std::string& url, size_t maxBytes, HttpHandler done) = 0;
   // Form POST (application/x-www-form-urlencoded), fields in the given order.
-  virtual RequestId post(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
-                         HttpHandler done) = 0;
+  virtual RequestId post(const std::string& url, const Fields& fields, size_t maxBytes, HttpHandler done) = 0;
   // The handler of a cancelled request is never called.
   virtual void cancel(RequestId id) = 0;
 };
@@ -38,6 +41,17 @@ class UrlOpener {
 };
 
 std::string urlEncode(std::string_view s);
+
+// The error of an answer cut off at `maxBytes`.
+std::string tooLargeError(size_t maxBytes);
+
+// Whether the host of an http or https address is the loopback (127.0.0.0/8, [::1], localhost).
+bool loopbackAddress(std::string_view url);
+
+// Whether a redirect from `from` to `to` may be followed: from HTTPS only to HTTPS, from plain
+// HTTP only to the loopback (plain HTTP is for a local test service, and a redirect must not
+// carry a request off the machine in the clear).
+bool redirectAllowed(std::string_view from, std::string_view to);
 
 // Whether an address may be handed to the system's opener: web pages (http, https) and store
 // links (market, itms-apps, itms-appss, amzn, samsungapps), without blanks or control characters.
