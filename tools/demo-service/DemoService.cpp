@@ -1,5 +1,7 @@
 #include "DemoService.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -56,6 +58,8 @@ std::string contentType(const std::string& name) {
   return "application/octet-stream";
 }
 
+constexpr int kListenBacklog = 128;
+
 // The "textids" fault: every id and total of a list sent as text ("7"), as some services do.
 void idsAsText(json& list) {
   if (!list.is_object()) return;
@@ -91,10 +95,19 @@ DemoService::DemoService(Options options) : options_(std::move(options)) {
 }
 
 int DemoService::bind(int port) {
+  // The HTTP library listens with a queue of 5, fixed when it was compiled: a burst of icon
+  // downloads then waited out a SYN retry (a second). Listening again on the bound socket is how
+  // Linux takes a longer queue.
+  int socket = -1;
+  server_.set_socket_options([&socket](socket_t s) {
+    httplib::default_socket_options(s);
+    socket = s;
+  });
   if (port == 0)
     port_ = server_.bind_to_any_port("127.0.0.1");
   else
     port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (port_ > 0 && socket >= 0 && ::listen(socket, kListenBacklog) != 0) port_ = -1;
   return port_;
 }
 
