@@ -371,9 +371,12 @@ class Converter {
       case Kind::Link: {
         // A link inside a link (the parser builds one where a table or a marker lies between)
         // is not HTML: read again, the inner one would close the outer. Its text stays.
-        std::string href = attribute(e, "href");
-        if (openableHref(href) && !inLink_) {
-          writer_.pushInline("<a href=\"" + escapeText(href) + "\">", "</a>");
+        // A link that may not be opened (mail, plain http, relative, script) keeps its look with an
+        // empty address, which nothing opens; a name anchor without an address is only text.
+        const GumboAttribute* hrefAttr = gumbo_get_attribute(&e.attributes, "href");
+        if (hrefAttr && !inLink_) {
+          const std::string href = openableHref(hrefAttr->value) ? escapeText(hrefAttr->value) : std::string();
+          writer_.pushInline("<a href=\"" + href + "\">", "</a>");
           pushed_.back() = true;
           inLink_ = true;
         }

@@ -25,9 +25,10 @@ TEST(PolicyHtml, ReducesAPageToTheTextViewsSubset) {
        "<p><b>s</b> <i>e</i> <b>b</b> <i>i</i> <u>u</u> <u>n</u></p>"},
       {"an https link keeps its address", "<p>see <a href=\"https://x.example/a?b=1&amp;c=2\" class=k>here</a></p>",
        "<p>see <a href=\"https://x.example/a?b=1&amp;c=2\">here</a></p>"},
-      {"links that are not https are only text",
-       "<p><a href=\"http://x.example\">h</a> <a href=\"javascript:alert(1)\">j</a> <a href=\"/rel\">r</a></p>",
-       "<p>h j r</p>"},
+      {"links that are not https keep their look without an address",
+       "<p><a href=\"http://x.example\">h</a> <a href=\"javascript:alert(1)\">j</a> <a href=\"/rel\">r</a> "
+       "<a href=\"mailto:privacy@x.example\">m</a> <a name=\"top\">t</a></p>",
+       "<p><a href=\"\">h</a> <a href=\"\">j</a> <a href=\"\">r</a> <a href=\"\">m</a> t</p>"},
       {"font colour and size kept when well-formed", "<p><font color=\"#ABC\" size=\"+2\" face=\"x\">f</font></p>",
        "<p><font color=\"#aabbcc\" size=\"+2\">f</font></p>"},
       {"a font with nothing usable is only text", "<p><font color=\"red;x\" size=\"999\">f</font></p>", "<p>f</p>"},

@@ -303,8 +303,10 @@ TEST_F(PrivacyPolicyTest, ATapOnAnHttpsLinkOpensItADragOrPlainTextDoesNot) {
     stage.pointerMove(release);
     stage.pointerUp(release);
   };
+  EXPECT_NE(txt->htmlText().find("<a href=\"\">this</a>"), std::string::npos)
+      << "a link that may not be opened keeps the links' look: " << txt->htmlText();
   tap(at(2), at(2));  // "Read"
-  tap(at(20), at(20));  // "this": only text, its address is not https
+  tap(at(20), at(20));  // "this": its address is not https
   rt::Point link = at(8);  // "the terms"
   tap(link, {link.x, link.y + 40});
   EXPECT_EQ(app->urls->opened(), std::vector<std::string>{}) << "plain text, an http address and a drag open nothing";

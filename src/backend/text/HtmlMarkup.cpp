@@ -103,7 +103,7 @@ Element elementFor(const std::string& name) {
     e.style.bold = true;
   } else if (name == "i" || name == "em") {
     e.style.italic = true;
-  } else if (name == "u" || name == "a") {
+  } else if (name == "u") {
     e.style.underline = true;
   } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
     static const double kFactors[] = {2.0, 1.5, 1.17, 1.0, 0.83, 0.67};

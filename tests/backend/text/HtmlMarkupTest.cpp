@@ -76,7 +76,7 @@ TEST(HtmlMarkup, StylesBecomeSpans) {
   } cases[] = {
       {"<b>x</b>", "<span weight=\"bold\">x</span>"},
       {"<i>x</i><u>y</u>", "<span style=\"italic\">x</span><span underline=\"single\">y</span>"},
-      {"<a href='u'>x</a>", "<span underline=\"single\">x</span>"},
+      {"<a href='u'>x</a>", "x"},  // a link looks as the style sheet says, nothing more
       {"<font size='30' color='#abc'>x</font>", "<span size=\"30720\" foreground=\"#AABBCC\">x</span>"},
       {"<font size='-5'>x</font>", "<span size=\"15360\">x</span>"},
       {"<p>x</p>", "<span foreground=\"#102030\">x</span>"},
