@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/InstallLayout.h"
+#include "app/LegacyPlaces.h"
 #include "app/LibraryCheck.h"
 #include "app/ProcessUse.h"
 #include "app/autoplay/Autoplay.h"
@@ -51,12 +52,25 @@ InstallLayout programLayout(const std::string& programPath) {
 }
 
 // Fonts come with the caches made when the game was built; a directory whose cache is stale
-// (its fonts changed since) is scanned and its cache kept in the user's cache when writable.
+// (its fonts changed since) is scanned and its cache kept in the user's cache. Fontconfig writes
+// into the first cache folder it can, so the user's comes first: the installed one is only read.
 void useFontCaches(const InstallLayout& layout, const AppOptions& o) {
-  backend::PrivateFonts::setCacheDirs({layout.fontCache.string(), o.cacheDir + "/fontconfig", "/var/cache/fontconfig"});
+  backend::PrivateFonts::setCacheDirs({o.cacheDir + "/fontconfig", layout.fontCache.string(), "/var/cache/fontconfig"});
 }
 
+// Only an absolute home is one: "." (no $HOME) would read the working directory.
+LegacyPlaces legacyPlaces(const AppOptions& o) {
+  LegacyPlaces legacy;
+  if (o.userHome.empty() || o.userHome.front() != '/') return legacy;
+  if (o.readLegacyDocuments) legacy.documents = documentsFolder(o.documentsVariable, o.configHome, o.userHome);
+  if (o.readLegacyHome) legacy.home = o.userHome;
+  return legacy;
+}
+
+// The data folder is made first, so that the probe goes there and never into the home.
 void traceStoragePlaces(const rt::FileStorage& files) {
+  std::error_code ec;
+  fs::create_directories(files.root(rt::StoragePlace::Application), ec);
   if (!files.writable(rt::StoragePlace::Application))
     rt::trace("storage: " + files.root(rt::StoragePlace::Application).string() +
               " cannot be written, so the game's records are not kept this time");
@@ -220,6 +234,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
 
   Setup setup = makeServices(o, assets, programPath);
   traceStoragePlaces(*setup.services.files);
+  readLegacyPlacesOnce(*setup.services.files, legacyPlaces(o));
   rt::Runtime runtime({}, std::move(setup.services));
   setup.http->attach(runtime);
   backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());

@@ -74,8 +74,10 @@ std::string usage() {
          "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
          "  --window WxH          a window of W x H pixels instead of full screen\n"
          "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
-         "  --documents-dir DIR   shared documents (default $XDG_DOCUMENTS_DIR or ~/Documents)\n"
-         "  --home-dir DIR        home directory (default $HOME)\n"
+         "  --documents-dir DIR   the files shared with the maker's other games\n"
+         "                        (default $XDG_DATA_HOME/lumivex/shared)\n"
+         "  --home-dir DIR        their second copy of the installed-games list\n"
+         "                        (default $XDG_DATA_HOME/lumivex)\n"
          "  --lang CODE           device language, e.g. de-DE (default from the environment)\n"
          "  --platform NAME       android, ios or desktop (default desktop)\n"
          "  --assets DIR          game data (default: next to the program)\n"
@@ -86,7 +88,19 @@ std::string usage() {
          "  --interstitial-network none|test[:nofill]\n"
          "                        the second interstitial network's SDK (default: as --ads)\n"
          "  --privacy-url URL     the privacy-policy page (https, or http to the loopback)\n"
-         "  --help, --version\n";
+         "  -h, --help            this text; --version: the version\n"
+         "\n"
+         "Keys: Escape is the back key (it opens the leave dialog: yes quits, no plays on; in the\n"
+         "more-games panel it closes that first), F1 the menu key, F3 the search key. F11 leaves\n"
+         "full screen for a window, and goes back; --window WxH starts in a window.\n"
+         "\n"
+         "Files: the game's records in $XDG_DATA_HOME/sudsy (default ~/.local/share/sudsy); the\n"
+         "lists and cache shared with the maker's other games in $XDG_DATA_HOME/lumivex; font\n"
+         "caches in $XDG_CACHE_HOME/sudsy. An older version's lists in the documents folder and\n"
+         "the home are read once and carried over.\n"
+         "\n"
+         "Exit status: 0 the game ended or the script passed; 1 a script, the bot or the monkey\n"
+         "failed; 2 a bad command line; 3 the game data is broken.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args,
@@ -173,9 +187,21 @@ ParseResult parseOptions(const std::vector<std::string>& args,
   // The test ads come with the test network unless it is chosen apart.
   if (!networkGiven) o.interstitialNetwork = ads::Backend{o.ads.test, ads::TestFill::Fill};
   const std::string home = homeFrom(env);
-  if (o.homeDir.empty()) o.homeDir = home;
-  if (o.dataDir.empty()) o.dataDir = xdgDir(env, "XDG_DATA_HOME").value_or(home + "/.local/share") + "/sudsy";
-  if (o.documentsDir.empty()) o.documentsDir = xdgDir(env, "XDG_DOCUMENTS_DIR").value_or(home + "/Documents");
+  const std::string dataHome = xdgDir(env, "XDG_DATA_HOME").value_or(home + "/.local/share");
+  if (o.dataDir.empty()) o.dataDir = dataHome + "/sudsy";
+  // The maker's games share one folder of the data home; older versions used the documents
+  // folder and the home itself, which are read once to carry the list over.
+  if (o.documentsDir.empty()) {
+    o.documentsDir = dataHome + "/" + std::string(kMakerFolder) + "/shared";
+    o.readLegacyDocuments = true;
+  }
+  if (o.homeDir.empty()) {
+    o.homeDir = dataHome + "/" + std::string(kMakerFolder);
+    o.readLegacyHome = true;
+  }
+  o.userHome = home;
+  o.documentsVariable = env("XDG_DOCUMENTS_DIR").value_or(std::string());
+  o.configHome = xdgDir(env, "XDG_CONFIG_HOME").value_or(home + "/.config");
   o.cacheDir = xdgDir(env, "XDG_CACHE_HOME").value_or(home + "/.cache") + "/sudsy";
   if (o.lang.empty()) {
     std::string locale;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/Backends.h"
@@ -17,6 +18,13 @@ struct AppOptions {
   std::string dataDir;    // application storage
   std::string documentsDir;
   std::string homeDir;
+  // Older versions kept the shared copies in the documents folder and the home; they are read
+  // once (LegacyPlaces.h) for the places the command line did not give.
+  bool readLegacyDocuments = false;
+  bool readLegacyHome = false;
+  std::string userHome;           // $HOME
+  std::string documentsVariable;  // $XDG_DOCUMENTS_DIR as given
+  std::string configHome;         // $XDG_CONFIG_HOME or ~/.config, for user-dirs.dirs
   std::string cacheDir;   // rebuilt font caches ($XDG_CACHE_HOME/sudsy)
   std::string lang;       // device language as the platform reports it
   std::string platform = "desktop";  // android | ios | desktop
@@ -36,6 +44,9 @@ struct AppOptions {
   bool help = false;
   bool version = false;
 };
+
+// The folder of the data home that the maker's games share.
+inline constexpr std::string_view kMakerFolder = "lumivex";
 
 struct ParseResult {
   AppOptions options;

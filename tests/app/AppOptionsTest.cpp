@@ -59,39 +59,56 @@ TEST(AppOptions, ReadsTheMonkeysTimeAndSeed) {
 TEST(AppOptions, DefaultsFollowTheEnvironment) {
   auto plain = parse({}, {{"HOME", "/home/kim"}, {"LANG", "pt_BR.UTF-8"}});
   EXPECT_EQ(plain.options.dataDir, "/home/kim/.local/share/sudsy");
-  EXPECT_EQ(plain.options.documentsDir, "/home/kim/Documents");
-  EXPECT_EQ(plain.options.homeDir, "/home/kim");
   EXPECT_EQ(plain.options.lang, "pt-BR");
   EXPECT_EQ(plain.options.windowWidth, 0);  // full screen
 
-  auto xdg = parse({}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}, {"XDG_DOCUMENTS_DIR", "/docs"}, {"LC_ALL", "ja_JP"},
-                        {"LANG", "de_DE"}});
+  auto xdg = parse({}, {{"HOME", "/h"}, {"XDG_DATA_HOME", "/x"}, {"LC_ALL", "ja_JP"}, {"LANG", "de_DE"}});
   EXPECT_EQ(xdg.options.dataDir, "/x/sudsy");
-  EXPECT_EQ(xdg.options.documentsDir, "/docs");
   EXPECT_EQ(xdg.options.lang, "ja-JP");  // LC_ALL wins over LANG
 }
 
-// Relative or empty XDG variables are invalid and fall back to the places below the home.
+// Everything the game writes lies below the XDG base directories: its own data, the maker's
+// shared folder (both of its copies) and the cache. Relative or empty variables are invalid and
+// fall back to the places below the home; the documents folder is never a default any more.
 TEST(AppOptions, StoragePlacesFollowTheXdgBaseDirectories) {
   struct Case {
     std::map<std::string, std::string> env;
-    const char *data, *documents, *cache;
+    const char *data, *documents, *home, *cache, *config;
   };
   const Case cases[] = {
-      {{{"HOME", "/h"}}, "/h/.local/share/sudsy", "/h/Documents", "/h/.cache/sudsy"},
-      {{{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}, {"XDG_DOCUMENTS_DIR", "/o"}, {"XDG_CACHE_HOME", "/c"}},
-       "/d/sudsy", "/o", "/c/sudsy"},
-      {{{"HOME", "/h"}, {"XDG_DATA_HOME", "rel/d"}, {"XDG_DOCUMENTS_DIR", "o"}, {"XDG_CACHE_HOME", "./c"}},
-       "/h/.local/share/sudsy", "/h/Documents", "/h/.cache/sudsy"},
-      {{{"HOME", "/h"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", ""}}, "/h/.local/share/sudsy", "/h/Documents",
-       "/h/.cache/sudsy"},
+      {{{"HOME", "/h"}}, "/h/.local/share/sudsy", "/h/.local/share/lumivex/shared", "/h/.local/share/lumivex",
+       "/h/.cache/sudsy", "/h/.config"},
+      {{{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}, {"XDG_DOCUMENTS_DIR", "/o"}, {"XDG_CACHE_HOME", "/c"},
+        {"XDG_CONFIG_HOME", "/f"}},
+       "/d/sudsy", "/d/lumivex/shared", "/d/lumivex", "/c/sudsy", "/f"},
+      {{{"HOME", "/h"}, {"XDG_DATA_HOME", "rel/d"}, {"XDG_CONFIG_HOME", "f"}, {"XDG_CACHE_HOME", "./c"}},
+       "/h/.local/share/sudsy", "/h/.local/share/lumivex/shared", "/h/.local/share/lumivex", "/h/.cache/sudsy",
+       "/h/.config"},
+      {{{"HOME", "/h"}, {"XDG_DATA_HOME", ""}, {"XDG_CACHE_HOME", ""}}, "/h/.local/share/sudsy",
+       "/h/.local/share/lumivex/shared", "/h/.local/share/lumivex", "/h/.cache/sudsy", "/h/.config"},
   };
   for (const auto& c : cases) {
     auto r = parse({}, c.env);
     EXPECT_EQ(r.options.dataDir, c.data);
     EXPECT_EQ(r.options.documentsDir, c.documents);
+    EXPECT_EQ(r.options.homeDir, c.home);
     EXPECT_EQ(r.options.cacheDir, c.cache);
+    EXPECT_EQ(r.options.configHome, c.config);
+    EXPECT_TRUE(r.options.readLegacyDocuments && r.options.readLegacyHome);
   }
+  auto o = parse({}, {{"HOME", "/h"}, {"XDG_DOCUMENTS_DIR", "/h/Dokumente"}}).options;
+  EXPECT_EQ(o.userHome, "/h");
+  EXPECT_EQ(o.documentsVariable, "/h/Dokumente");
+}
+
+// A place given on the command line is the place: no older copy is looked for beside it.
+TEST(AppOptions, PlacesGivenAreNotMigrated) {
+  auto docs = parse({"--documents-dir", "/docs"}).options;
+  EXPECT_FALSE(docs.readLegacyDocuments);
+  EXPECT_TRUE(docs.readLegacyHome);
+  auto home = parse({"--home-dir", "/hd"}).options;
+  EXPECT_TRUE(home.readLegacyDocuments);
+  EXPECT_FALSE(home.readLegacyHome);
 }
 
 // The program finds its data from where it lies: the build tree, the installed package, and the
