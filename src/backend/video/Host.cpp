@@ -25,6 +25,11 @@ rt::Micros Host::untilNextWork() const {
 }
 
 void Host::handle(const SDL_Event& event) {
+  // The window's own key: the game never hears it (any other key would mute it).
+  if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11) {
+    if (!event.key.repeat) window_.toggleFullScreen();
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT &&
       (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED))
     renderer_.invalidate();

@@ -60,6 +60,20 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void Window::toggleFullScreen() {
+  if (headless_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    rt::trace(std::string("video: cannot change full screen: ") + SDL_GetError());
+    return;
+  }
+  if (full) {
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, static_cast<int>(stageWidth_), static_cast<int>(stageHeight_));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
 StageMapping Window::mapping() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);

@@ -38,6 +38,8 @@ class Window {
   // screens), both stretched over the stage the same way.
   StageMapping mapping() const;
   void outputSize(int& width, int& height) const;
+  // Full screen to a window of the stage's size and back (F11, as desktop programs do).
+  void toggleFullScreen();
   // The screen's size and density as the device reports them.
   void describeScreen(rt::DeviceInfo& device) const;
 
