@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "localization/core/LanguageTags.h"
+#include "languages/LanguageTable.h"
 #include "localization/core/Unicode.h"
 #include "runtime/DisplayObject.h"
 #include "runtime/TextField.h"
@@ -31,7 +31,10 @@ std::shared_ptr<LanguagePicker> Localization::mcComboBox() {
   return _mcComboBox;
 }
 
-std::string Localization::contentLanguage(std::string_view iconLabel) { return core::contentTag(iconLabel); }
+std::string Localization::contentLanguage(std::string_view iconLabel) {
+  const languages::LanguageRow* row = languages::byFlag(languages::shipped(), iconLabel);
+  return std::string(row ? row->contentTag : iconLabel);
+}
 
 std::unique_ptr<core::Language> Localization::newLanguage(std::string strFile, std::string iconLabel,
                                                           std::string shortCode, std::string longName) const {
@@ -53,7 +56,7 @@ void Localization::languageAdded(const core::Language& language) {
 
 void Localization::languageSelected(const core::Language& language) {
   // The game owns the display, so its language decides how the text engine shapes every field.
-  rt::TextField::setDefaultLang(contentLanguage(language.iconLabel));
+  rt::TextField::setDefaultLang(contentTagOf(language));
 }
 
 void Localization::languageChanged(const core::Language& language) {

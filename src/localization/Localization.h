@@ -22,7 +22,7 @@ class Localization : public core::EngineCore {
   // Redraws every localized text, then gives the picker.
   std::shared_ptr<LanguagePicker> mcComboBox();
 
-  // The BCP 47 tag the text engine lays out with for a language, from its flag label.
+  // The BCP 47 tag the text engine lays out with for a shipped language, from its flag label.
   static std::string contentLanguage(std::string_view iconLabel);
 
  protected:

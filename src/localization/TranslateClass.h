@@ -28,7 +28,7 @@ namespace localization {
   X(IDS_TR_AMAZING) X(IDS_TR_AWESOME) X(IDS_TR_EXCELLENT) X(IDS_TR_GREAT_WORK) X(IDS_TR_VERY_NICE)             \
   X(IDS_TR_OVERWRITE)
 
-// The game's singleton: its keys and its 26 languages.
+// The game's singleton: its keys and the languages of the table that have a game file.
 class TranslateClass : public Localization {
  public:
 #define SUDSY_KEY_CONSTANT(key) static constexpr std::string_view key = #key;
@@ -39,9 +39,11 @@ class TranslateClass : public Localization {
   static const std::vector<std::string_view>& keys();
 
   // The first one constructed becomes instance(); it registers the languages and picks one.
-  explicit TranslateClass(rt::Runtime& runtime, PickerFactory picker = {});
+  explicit TranslateClass(rt::Runtime& runtime, PickerFactory picker = {},
+                          languages::LanguageTable table = languages::shipped());
   ~TranslateClass() override;
-  static std::unique_ptr<TranslateClass> create(rt::Runtime& runtime, PickerFactory picker = {});
+  static std::unique_ptr<TranslateClass> create(rt::Runtime& runtime, PickerFactory picker = {},
+                                                languages::LanguageTable table = languages::shipped());
 
   // The first TranslateClass constructed (while it lives), else null.
   static TranslateClass* instance() { return instance_; }

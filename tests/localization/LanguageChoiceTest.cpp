@@ -5,6 +5,7 @@
 
 #include "FixtureEngines.h"
 #include "crosspromo/localization/LocLUMIVEX.h"
+#include "languages/LanguageTable.h"
 #include "localization/LanguagePicker.h"
 #include "localization/TranslateClass.h"
 #include "runtime/Clip.h"
@@ -234,7 +235,7 @@ TEST(LanguageChoice, MissingLanguageFileStillRegistersAndNeverCrashes) {
   auto runtime = makeRuntime(dir.path, dir.path / "no-assets", "de");
   rt::TraceCapture trace;
   TranslateClass loc(*runtime);
-  EXPECT_EQ(loc.languages().size(), 26u);
+  EXPECT_EQ(loc.languages().size(), languages::gameLanguageCount());
   EXPECT_EQ(loc.langNow()->short_, "DE");
   EXPECT_TRUE(trace.contains("[!!!LOCALISATION ERROR!!!] language file absent: lang/game/TranslateClass_DE.txt"));
   auto tf = makeField(300, 40, 0, 12);

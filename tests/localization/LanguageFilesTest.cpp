@@ -11,6 +11,7 @@
 
 #include "LocFixture.h"
 #include "crosspromo/localization/LocLUMIVEX.h"
+#include "languages/LanguageTable.h"
 #include "localization/TranslateClass.h"
 #include "localization/core/Unicode.h"
 #include "runtime/Trace.h"
@@ -49,7 +50,7 @@ TEST(LanguageFiles, EveryShippedFilePassesTheChecker) {
   for (const char* sub : {"game", "library"}) {
     const bool game = std::string(sub) == "game";
     const std::vector<fs::path> list = files(sub);
-    EXPECT_EQ(list.size(), game ? 26u : 27u);
+    EXPECT_EQ(list.size(), game ? languages::gameLanguageCount() : languages::libraryLanguageCount());
     for (const fs::path& file : list) {
       SCOPED_TRACE(file.string());
       CheckRun run = langcheck(std::string(game ? "--game " : "--library ") + file.string());
@@ -201,12 +202,12 @@ const std::vector<std::string_view> kGameReads = {
     TranslateClass::IDS_TR_DO_NOT_ASK_AGAIN,
 };
 
-TEST(LanguageFiles, EveryKeyTheGameReadsHasTextInAll26Languages) {
+TEST(LanguageFiles, EveryKeyTheGameReadsHasTextInEveryLanguage) {
   TempDir dir;
   auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "en");
   rt::TraceCapture trace;
   TranslateClass loc(*runtime);
-  ASSERT_EQ(loc.languages().size(), 26u);
+  ASSERT_EQ(loc.languages().size(), languages::gameLanguageCount());
   std::set<std::string> seenTexts;
   for (const auto& lang : loc.languages()) {
     loc.changeLang(*lang);
@@ -221,12 +222,12 @@ TEST(LanguageFiles, EveryKeyTheGameReadsHasTextInAll26Languages) {
   EXPECT_EQ(trace.lines(), std::vector<std::string>{"[Localization v1.70]"});
 }
 
-TEST(LanguageFiles, EveryKeyTheLibraryReadsHasItsOwnTextInAll27Languages) {
+TEST(LanguageFiles, EveryKeyTheLibraryReadsHasItsOwnTextInEveryLanguage) {
   TempDir dir;
   auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "en");
   rt::TraceCapture trace;
   LocLUMIVEX& lib = LocLUMIVEX::INS(*runtime);
-  ASSERT_EQ(lib.languages().size(), 27u);
+  ASSERT_EQ(lib.languages().size(), languages::libraryLanguageCount());
   for (const auto& lang : lib.languages()) {
     lib.changeLang(*lang);
     for (std::string_view key : LocLUMIVEX::keys()) {

@@ -5,6 +5,7 @@
 
 #include "RenderFixture.h"
 #include "crosspromo/localization/LocLUMIVEX.h"
+#include "languages/LanguageTable.h"
 #include "localization/Localization.h"
 #include "localization/TranslateClass.h"
 
@@ -49,14 +50,14 @@ class GlyphCoverage : public rendertest::RenderTest {};
 
 TEST_F(GlyphCoverage, EveryGameKeyInEveryLanguageAndCaseHasAllItsGlyphs) {
   TranslateClass loc(makeRuntime("en-US"));
-  ASSERT_EQ(loc.languages().size(), 26u);
+  ASSERT_EQ(loc.languages().size(), languages::gameLanguageCount());
   auto problems = missingGlyphs(loc, TranslateClass::keys(), "game");
   EXPECT_TRUE(problems.empty()) << problems.size() << " texts lack glyphs, first: " << problems.front();
 }
 
 TEST_F(GlyphCoverage, EveryLibraryKeyInEveryLanguageAndCaseHasAllItsGlyphs) {
   auto& loc = crosspromo::LocLUMIVEX::INS(makeRuntime("en-US"));
-  ASSERT_EQ(loc.languages().size(), 27u);
+  ASSERT_EQ(loc.languages().size(), languages::libraryLanguageCount());
   auto problems = missingGlyphs(loc, crosspromo::LocLUMIVEX::keys(), "library");
   crosspromo::LocLUMIVEX::release();
   EXPECT_TRUE(problems.empty()) << problems.size() << " texts lack glyphs, first: " << problems.front();

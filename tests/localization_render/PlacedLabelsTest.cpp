@@ -8,6 +8,7 @@
 #include "RenderFixture.h"
 #include "game/Game.h"
 #include "game/services/GameLocalization.h"
+#include "languages/LanguageTable.h"
 #include "localization/TranslateClass.h"
 #include "localization/picker/McComboBox.h"
 #include "runtime/Clip.h"
@@ -84,8 +85,8 @@ TEST_F(PlacedLabels, EveryPlacedLabelFitsItsBoxWithAllItsGlyphsInEveryLanguage) 
   startGame();
   ASSERT_NE(inventory_, nullptr);
   const auto placed = inventory_->placed();
-  // At least the picker's 26 names and its box, and the labels of the screens.
-  ASSERT_GT(placed.size(), 27u);
+  // At least the picker's names and its box, and the labels of the screens.
+  ASSERT_GT(placed.size(), languages::gameLanguageCount() + 1);
 
   std::vector<std::string> problems;
   for (const auto& lang : inventory_->languages()) {
@@ -176,7 +177,7 @@ TEST_F(PlacedLabels, StartPageHolderShowsThePickerInTheDeviceLanguage) {
   EXPECT_TRUE(picker.visibleOnScreen());
   EXPECT_EQ(picker.findText("txt").text(), "DEUTSCH");
   EXPECT_EQ(picker.findClip("flag").currentFrameLabel(), "de");
-  EXPECT_EQ(picker.buttons().size(), 26u);
+  EXPECT_EQ(picker.buttons().size(), languages::gameLanguageCount());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "languages/LanguageTable.h"
+
 namespace backend {
 namespace {
 
@@ -13,8 +15,6 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-std::string primary(const std::string& tag) { return tag.substr(0, tag.find('-')); }
-
 }  // namespace
 
 std::string pangoLanguageTag(std::string_view lang) {
@@ -23,21 +23,19 @@ std::string pangoLanguageTag(std::string_view lang) {
 }
 
 std::string fontFamiliesFor(std::string_view lang) {
-  // The UI faces fit their scripts into the line height of Latin text; the others reserve room
-  // for stacked marks, which would draw every fitted label of the script a third smaller.
+  const languages::LanguageTable table = languages::shipped();
   std::string tag = pangoLanguageTag(lang);
-  std::string p = primary(tag);
-  if (p == "ar" || p == "ara" || p == "fa" || p == "ur") return "Noto Sans Arabic UI, Noto Sans Arabic, Noto Naskh Arabic UI, Noto Sans";
-  if (p == "th") return "Noto Sans Thai UI, Noto Sans Thai, Noto Sans";
-  if (p == "hi" || p == "mr" || p == "ne") return "Noto Sans Devanagari UI, Noto Sans Devanagari, Noto Sans";
-  if (p == "ja") return "Noto Sans CJK JP, Noto Sans";
-  if (p == "ko") return "Noto Sans CJK KR, Noto Sans";
-  if (p == "zh") {
-    bool traditional = tag.find("-tw") != std::string::npos || tag.find("-hk") != std::string::npos ||
-                       tag.find("-mo") != std::string::npos || tag.find("-hant") != std::string::npos;
-    return traditional ? "Noto Sans CJK TC, Noto Sans" : "Noto Sans CJK SC, Noto Sans";
-  }
-  return "Noto Sans";
+  // Languages the game does not offer are shaped like a shipped one of the same script.
+  static constexpr std::pair<std::string_view, std::string_view> kSameScript[] = {
+      {"ara", "ar"}, {"fa", "ar"}, {"ur", "ar"}, {"mr", "hi"}, {"ne", "hi"}};
+  const std::string primary = languages::primaryLanguage(tag);
+  for (auto [other, like] : kSameScript)
+    if (primary == other) tag = like;
+  if (primary == "zh" && (tag.find("-tw") != std::string::npos || tag.find("-hk") != std::string::npos ||
+                          tag.find("-mo") != std::string::npos || tag.find("-hant") != std::string::npos))
+    return "Noto Sans CJK TC, Noto Sans";
+  const languages::LanguageRow* row = languages::forTag(table, tag);
+  return row ? std::string(row->fonts) : "Noto Sans";
 }
 
 }  // namespace backend

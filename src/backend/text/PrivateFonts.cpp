@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "backend/text/HtmlMarkup.h"
+#include "languages/LanguageTable.h"
 
 namespace backend {
 namespace {
@@ -34,6 +35,24 @@ bool canWriteInto(const std::string& dir) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> PrivateFonts::keptFamilies() {
+  std::vector<std::string_view> out = {"Noto Sans", "Noto Serif", "Noto Sans Mono"};
+  const auto keep = [&](std::string_view family) {
+    if (std::find(out.begin(), out.end(), family) == out.end()) out.push_back(family);
+  };
+  for (const languages::LanguageRow& row : languages::shipped())
+    for (size_t start = 0; start < row.fonts.size();) {
+      const size_t end = std::min(row.fonts.find(", ", start), row.fonts.size());
+      keep(row.fonts.substr(start, end - start));
+      start = end + 2;
+    }
+  for (std::string_view family : {"Noto Sans CJK TC", "Noto Sans Hebrew", "Noto Sans Armenian", "Noto Sans Georgian",
+                                  "Noto Sans Bengali", "Noto Sans Tamil", "Noto Sans Symbols", "Noto Sans Symbols2",
+                                  "Noto Sans Math"})
+    keep(family);
+  return out;
+}
 
 void PrivateFonts::setCacheDirs(std::vector<std::string> dirs) { cacheDirSetting() = std::move(dirs); }
 

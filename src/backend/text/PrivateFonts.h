@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,16 +18,11 @@ class PrivateFonts {
   PrivateFonts(const PrivateFonts&) = delete;
   PrivateFonts& operator=(const PrivateFonts&) = delete;
 
-  // The families the configuration keeps of the directories' fonts: those fontFamiliesFor
+  // The families the configuration keeps of the directories' fonts: those the language table
   // names, the generic serif and monospace ones, and fallbacks for scripts and symbols that
   // downloaded or typed text may bring.
-  static constexpr std::array<std::string_view, 22> kFamilies = {
-      "Noto Sans", "Noto Serif", "Noto Sans Mono",
-      "Noto Sans Arabic UI", "Noto Sans Arabic", "Noto Naskh Arabic UI",
-      "Noto Sans Thai UI", "Noto Sans Thai", "Noto Sans Devanagari UI", "Noto Sans Devanagari",
-      "Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans CJK TC",
-      "Noto Sans Hebrew", "Noto Sans Armenian", "Noto Sans Georgian", "Noto Sans Bengali", "Noto Sans Tamil",
-      "Noto Sans Symbols", "Noto Sans Symbols2", "Noto Sans Math"};
+  static std::vector<std::string_view> keptFamilies();
+  static inline const std::vector<std::string_view> kFamilies = keptFamilies();
 
   _FcConfig* config() const { return config_; }
   int fontCount() const;

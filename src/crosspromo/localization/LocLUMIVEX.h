@@ -9,7 +9,8 @@ namespace crosspromo {
 
 #define SUDSY_LIBRARY_KEYS(X) X(IDS_TR_NEW) X(IDS_TR_INSTALL) X(IDS_TR_MORE_GAMES)
 
-// The library's singleton: its three keys, its 27 languages and the English fall-back.
+// The library's singleton: its three keys, the table's languages that have a library file, and
+// the English fall-back.
 class LocLUMIVEX : public LocalizationLumivex {
  public:
 #define SUDSY_KEY_CONSTANT(key) static constexpr std::string_view key = #key;

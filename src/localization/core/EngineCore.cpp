@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "localization/core/LanguageTags.h"
 #include "localization/core/LineBreaker.h"
 #include "localization/core/Unicode.h"
 #include "runtime/Clip.h"
@@ -34,11 +33,38 @@ double scaleRatio(const rt::TextField& field) {
 
 EngineCore::EngineCore(rt::Runtime& runtime, std::string_view banner) : runtime_(runtime) {
   rt::trace(banner);
+  useTable(languages::shipped());
   tickId_ = "localization.tick." + std::to_string(reinterpret_cast<uintptr_t>(this));
   runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, tickId_, [this](rt::Event&) { tick(); });
 }
 
 EngineCore::~EngineCore() { runtime_.frames().removeEventListener(rt::Event::ENTER_FRAME, tickId_); }
+
+void EngineCore::useTable(languages::LanguageTable table) {
+  table_ = table;
+  _langSizeAdditive.clear();
+  for (const languages::LanguageRow& row : table)
+    if (row.sizeStep != 0) _langSizeAdditive[std::string(row.code)] = row.sizeStep;
+}
+
+void EngineCore::registerLanguages(languages::LanguageTable table, Files which) {
+  useTable(table);
+  for (const languages::LanguageRow& row : table) {
+    const bool game = which == Files::Game;
+    if ((game ? row.gameFile : row.libraryFile).empty()) continue;
+    addLanguage(game ? languages::gamePath(row) : languages::libraryPath(row), std::string(row.flag),
+                std::string(row.code), std::string(row.name));
+  }
+}
+
+const languages::LanguageRow* EngineCore::rowOf(const Language& language) const {
+  return languages::byCode(table_, language.short_);
+}
+
+std::string EngineCore::contentTagOf(const Language& language) const {
+  const languages::LanguageRow* row = languages::byFlag(table_, language.iconLabel);
+  return std::string(row ? row->contentTag : std::string_view(language.iconLabel));
+}
 
 void EngineCore::addLanguage(std::string_view file, std::string iconLabel, std::string shortCode,
                              std::string longName) {
@@ -61,22 +87,28 @@ void EngineCore::loadCookiesOrUseOSlangOrSetDefault() {
   const Language* found = nullptr;
   if (!code.empty()) {
     // The codes of the region variants that share a language's letters ("EN-US", "ES-AR") are
-    // longer than two letters, so they are matched whole before the two-letter rule below.
+    // longer than two letters, so they are matched whole before the two-letter rule.
     const std::string whole = toUpperCase(code);
     found = findLanguage([&](const Language& l) { return l.short_ == whole; });
-  } else {
-    code = runtime_.device().language;
-    // A device whose language and region name a variant that the game ships starts in it.
-    if (const std::string tag = deviceRegionTag(code); !tag.empty())
-      found = findLanguage([&](const Language& l) { return contentTag(l.iconLabel) == tag; });
-  }
-  if (!found) {
-    if (codePointCount(code, 3) > 2) {
-      const size_t second = codePointLength(code, 0);
-      code.resize(second + codePointLength(code, second));
+    if (!found) {
+      // A longer stored code keeps its first two letters ("ESP" was Spain's Spanish).
+      if (codePointCount(code, 3) > 2) {
+        const size_t second = codePointLength(code, 0);
+        code.resize(second + codePointLength(code, second));
+      }
+      code = toUpperCase(code);
+      found = findLanguage([&](const Language& l) { return l.short_ == code; });
     }
-    code = toUpperCase(code);
-    if (!code.empty()) found = findLanguage([&](const Language& l) { return l.short_ == code; });
+  } else {
+    // The table knows which device tags start in which language; only a two-letter primary
+    // subtag may stand for a two-letter code ("fil" is not Finnish).
+    const std::string device = runtime_.device().language;
+    if (const languages::LanguageRow* row = languages::forTag(table_, device))
+      found = findLanguage([&](const Language& l) { return l.short_ == row->code; });
+    if (const std::string primary = languages::primaryLanguage(device); !found && primary.size() == 2) {
+      const std::string upper = toUpperCase(primary);
+      found = findLanguage([&](const Language& l) { return l.short_ == upper; });
+    }
   }
   if (!found && !_arrLang.empty()) found = _arrLang.front().get();
   if (found) changeLang(*found);
@@ -104,7 +136,7 @@ int EngineCore::sizeStepOf(const Language& language) const {
 int EngineCore::sizeStepFor(const rt::TextField& field) const {
   // A field written in a language of its own (a name in the picker) takes that language's step.
   if (!field.lang().empty())
-    if (const Language* own = findLanguage([&](const Language& l) { return contentTag(l.iconLabel) == field.lang(); }))
+    if (const Language* own = findLanguage([&](const Language& l) { return contentTagOf(l) == field.lang(); }))
       return sizeStepOf(*own);
   return sizeStep();
 }
@@ -136,8 +168,14 @@ void EngineCore::mcToBtn(rt::Clip& clip) {
 }
 
 const char* EngineCore::caseLocale() const {
-  // Of the registered languages only Turkish cases differently (i ↔ İ, ı ↔ I).
-  return _langNow && _langNow->short_ == "TR" ? "tr" : "";
+  const languages::LanguageRow* row = _langNow ? rowOf(*_langNow) : nullptr;
+  // The rows' texts are literals, so the pointer outlives every caller.
+  return row ? row->caseRules.data() : "";
+}
+
+bool EngineCore::rightToLeft() const {
+  const languages::LanguageRow* row = _langNow ? rowOf(*_langNow) : nullptr;
+  return row && row->rightToLeft;
 }
 
 std::string EngineCore::applyCase(std::string text, std::string_view toCase) const {

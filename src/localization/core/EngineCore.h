@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "languages/LanguageTable.h"
 #include "localization/core/DictionaryCore.h"
 
 namespace rt {
@@ -89,6 +90,12 @@ class EngineCore : public DictionaryCore {
   int sizeStepFor(const rt::TextField& field) const;
   // The case rules of the current language for the text engine's case mapping ("" neutral).
   const char* caseLocale() const;
+  // Whether the current language reads right to left (dialogs mirror their layout).
+  bool rightToLeft() const;
+  // The BCP 47 tag a language's text is shaped in: its row's, else its flag label.
+  std::string contentTagOf(const Language& language) const;
+  // The table the engine's languages came from (the shipped one until registerLanguages).
+  languages::LanguageTable table() const { return table_; }
 
  protected:
   using FieldRef = std::weak_ptr<rt::DisplayObject>;
@@ -113,6 +120,10 @@ class EngineCore : public DictionaryCore {
 
   EngineCore(rt::Runtime& runtime, std::string_view banner);
 
+  enum class Files { Game, Library };
+  // Registers, in table order, every row that has a file of `which` kind; the table's facts
+  // (size steps, case rules, content tags) then come from it.
+  void registerLanguages(languages::LanguageTable table, Files which);
   // `file` is the embedded data path of the language file.
   void addLanguage(std::string_view file, std::string iconLabel, std::string shortCode, std::string longName);
   void removeFromAreaList(rt::TextField& field);
@@ -130,7 +141,8 @@ class EngineCore : public DictionaryCore {
   rt::Runtime& runtime_;
   std::vector<std::unique_ptr<Language>> _arrLang;
   const Language* _langNow = nullptr;
-  std::map<std::string, int, std::less<>> _langSizeAdditive{{"SV", -2}, {"FR", -1}, {"PL", -1}};
+  // Filled from the table's size steps.
+  std::map<std::string, int, std::less<>> _langSizeAdditive;
   std::map<std::string, std::array<int, 3>, std::less<>> _redrawStack;
   double _dSclX = 1;
   // Fields are held weakly: one the display destroyed is dropped at the next redraw.
@@ -140,8 +152,10 @@ class EngineCore : public DictionaryCore {
   std::map<FieldRef, Area, std::owner_less<>> _redrawListParamAreas;
 
  private:
-  // The last registered language that `matches`, or null.
+  void useTable(languages::LanguageTable table);
+  const languages::LanguageRow* rowOf(const Language& language) const;
   int sizeStepOf(const Language& language) const;
+  // The last registered language that `matches`, or null.
   const Language* findLanguage(const std::function<bool(const Language&)>& matches) const;
   struct Fit {
     std::string text;  // with the line breaks of the fit
@@ -154,6 +168,7 @@ class EngineCore : public DictionaryCore {
 
   void tick();
 
+  languages::LanguageTable table_;
   std::string tickId_;
   bool fitCacheEnabled_ = true;
   std::unordered_map<std::string, Fit> fitCache_;

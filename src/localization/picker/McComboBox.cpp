@@ -92,7 +92,7 @@ void McComboBox::addLang(const LocLanguage& lang) {
 
   if (rt::TextField* txt = button->textField("txt")) {
     // Each name is shaped in its own language, whatever language the game shows.
-    txt->setLang(Localization::contentLanguage(lang.iconLabel));
+    txt->setLang(_loc.contentTagOf(lang));
     _loc.writeInArea(*txt, lang.long_, 1, 12);
   }
 
@@ -132,7 +132,7 @@ void McComboBox::redrawChosenLang(const LocLanguage& lang) {
   rt::TextField* txt = textField("txt");
   if (!txt) return;
   txt->setY(0);
-  txt->setLang(Localization::contentLanguage(lang.iconLabel));
+  txt->setLang(_loc.contentTagOf(lang));
   // Two lines, so that a name with its region ("ESPAÑOL (ARGENTINA)") breaks before the region
   // instead of shrinking to an unreadable size on one line.
   _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), kBoxNameLines, 20);

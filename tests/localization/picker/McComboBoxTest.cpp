@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LocFixture.h"
+#include "languages/LanguageTable.h"
 #include "localization/TranslateClass.h"
 #include "localization/core/Unicode.h"
 #include "localization/picker/McComboBox.h"
@@ -114,7 +115,7 @@ class Fixture : public testing::Test {
   rt::ClipPtr holder_;
 };
 
-// --- the game's 26 languages on the real art ---
+// --- the game's languages on the real art ---
 
 class GamePicker : public Fixture {
  protected:
@@ -161,7 +162,7 @@ TEST_F(GamePicker, GridHasNineRowsOfThreeGrowingUpwardsCentredOverTheBox) {
   const Cell cells[] = {{"en_us", 0, 0}, {"da", 1, 0}, {"de", 2, 0}, {"en_uk", 0, 1}, {"es_mx", 0, 2},
                         {"nb", 0, 4},    {"ru", 0, 5}, {"tr", 0, 6}, {"ja", 0, 7},    {"ko", 1, 7}, {"th", 0, 8},
                         {"hi", 1, 8}};
-  ASSERT_EQ(picker_->buttons().size(), 26u);
+  ASSERT_EQ(picker_->buttons().size(), languages::gameLanguageCount());
   const double w = std::floor(picker_->buttons().front()->width());
   const double left = picker_->buttons().front()->x();
   for (const Cell& c : cells) {
@@ -176,7 +177,8 @@ TEST_F(GamePicker, GridHasNineRowsOfThreeGrowingUpwardsCentredOverTheBox) {
   for (size_t i = 0; i < loc_->languages().size(); ++i)
     EXPECT_EQ(picker_->buttons()[i]->lang, loc_->languages()[i].get());
   EXPECT_EQ(&picker_->selectPopUp().getChildAt(0), picker_->buttons().back().get());
-  EXPECT_EQ(&picker_->selectPopUp().getChildAt(25), picker_->buttons().front().get());
+  EXPECT_EQ(&picker_->selectPopUp().getChildAt(picker_->buttons().size() - 1),
+            picker_->buttons().front().get());
 }
 
 TEST_F(GamePicker, EveryButtonShowsItsOwnFlagAndNameAndIsNamedForItsFlag) {
