@@ -12,7 +12,7 @@ namespace app {
 std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const std::filesystem::path& dir) {
   auto problems = library.loadDirectory(dir.string());
   if (!problems.empty()) return problems;
-  auto expected = game::expectations();
+  auto expected = game::expectations(gameplay::slots(gameplay::catalog()));
   for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));
   for (auto& e : gameplay::expectations()) expected.push_back(std::move(e));
   for (auto& e : ads::test::expectations()) expected.push_back(std::move(e));
@@ -21,6 +21,7 @@ std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const s
   problems = library.check(expected);
   for (auto& p : gameplay::checkSoundCues(library)) problems.push_back(std::move(p));
   for (auto& p : gameplay::checkScripts(gameplay::scripts())) problems.push_back(std::move(p));
+  for (auto& p : gameplay::checkCatalog(gameplay::catalog())) problems.push_back(std::move(p));
   return problems;
 }
 

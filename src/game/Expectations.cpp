@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "game/Game.h"
@@ -12,24 +13,31 @@ void onFrames(Children& out, int first, int last, std::initializer_list<const ch
     for (const char* p : paths) out.emplace_back(f, p);
 }
 
-rt::SymbolExpectation gameRoot() {
+rt::SymbolExpectation gameRoot(const std::vector<LevelSlot>& levels) {
   rt::SymbolExpectation e;
   e.className = std::string(GameRoot::kClassName);
-  e.minFrames = 9;
-  e.labels = {"startpage", "selectionpage", "level1", "level2", "level3", "level4", "endpage", "loaderpage"};
+  const auto screens = screenFrames(levels);
+  e.minFrames = 1;
+  for (const auto& [label, frame] : screens) {
+    e.labels.push_back(label);
+    e.minFrames = std::max(e.minFrames, frame);
+  }
   Children& c = e.children;
   // Preloader.
   onFrames(c, 1, 1, {"loadbar", "loadbar.bar"});
   e.textFields.emplace_back(1, "Loader_txt");
-  // The menu button and bar, the more-games button and the screen wipe on every screen after it.
-  onFrames(c, 2, 9, {"setmenu01", "menubar", "menubar.menubtn", "menubar.closeBtn", "menubar.snd_mc",
-                     "menubar.snd_mc.snd1_mc", "menubar.snd_mc1", "menubar.snd_mc1.snd1_mc1", "maskanim"});
-  onFrames(c, 2, 8, {"moregamesbtn"});
+  // The menu button and bar, the more-games button and the screen wipe on every screen after it;
+  // the loader page has no more-games button.
+  for (const auto& [label, frame] : screens) {
+    onFrames(c, frame, frame, {"setmenu01", "menubar", "menubar.menubtn", "menubar.closeBtn", "menubar.snd_mc",
+                               "menubar.snd_mc.snd1_mc", "menubar.snd_mc1", "menubar.snd_mc1.snd1_mc1", "maskanim"});
+    if (label != "loaderpage") c.emplace_back(frame, "moregamesbtn");
+  }
   // Start page.
   onFrames(c, 2, 2, {"playscreen", "playscreen.playBut", "playscreen.modelMc1", "playscreen.modelMc2",
                      "playscreen.modelMc3", "playscreen.modelMc4", "playscreen.title1", "textmc11", "starMc"});
   // Selection page.
-  onFrames(c, 3, 3, {"level1Mc", "level2Mc", "level3Mc", "level4Mc"});
+  for (const LevelSlot& level : levels) c.emplace_back(3, level.button);
   // End page.
   onFrames(c, 8, 8, {"final1", "final1.modelMc1", "final1.modelMc2", "final1.modelMc3", "final1.modelMc4",
                      "dream05", "replaybtn"});
@@ -61,11 +69,13 @@ rt::SymbolExpectation plain(std::string className) {
 
 }  // namespace
 
-std::vector<rt::SymbolExpectation> expectations() {
+std::vector<rt::SymbolExpectation> expectations() { return expectations(placeholderLevels()); }
+
+std::vector<rt::SymbolExpectation> expectations(const std::vector<LevelSlot>& levels) {
   std::vector<rt::SymbolExpectation> out;
-  out.push_back(gameRoot());
+  out.push_back(gameRoot(levels));
   // Level buttons: 1 locked, 2 open, 3 finished.
-  for (int level = 1; level <= 4; ++level) out.push_back(resting("LevelButton" + std::to_string(level), 3));
+  for (const LevelSlot& level : levels) out.push_back(resting(level.buttonClass, 3));
   // Toggles: 1 on, 2 off; the pressable child is on both.
   out.push_back(resting("MusicToggle", 2, {{1, "snd1_mc"}, {2, "snd1_mc"}}));
   out.push_back(resting("EffectsToggle", 2, {{1, "snd1_mc1"}, {2, "snd1_mc1"}}));

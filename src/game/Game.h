@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/GameRoot.h"
+#include "game/LevelSlot.h"
 #include "game/services/Services.h"
 #include "runtime/Runtime.h"
 #include "runtime/symbols/SymbolLibrary.h"
@@ -14,7 +15,8 @@ namespace game {
 
 struct StartOptions {
   services::ServiceFactories services = services::ServiceFactories::defaults();
-  // Run on the new root before its frame 1 (levels install their entries and steps here).
+  // Run on the new root before its frame 1: the levels add their slots, entries and steps here
+  // (without any, the root plays placeholderLevels()).
   std::vector<std::function<void(GameRoot&)>> installers;
 };
 
@@ -26,10 +28,16 @@ void registerClasses(rt::Runtime& runtime, const services::ServiceFactories& ser
 std::shared_ptr<GameRoot> start(rt::Runtime& runtime);
 std::shared_ptr<GameRoot> start(rt::Runtime& runtime, StartOptions options);
 
-// Every clip class, frame count, label, child, text field and cue that the shell relies on.
+// Every clip class, frame count, label, child, text field and cue that the shell relies on, for
+// the given levels (by default the placeholder levels).
 std::vector<rt::SymbolExpectation> expectations();
-// What the expectations cannot say: each screen label of the root on its own frame (2 to 9).
-// start() refuses a root that breaks this.
+std::vector<rt::SymbolExpectation> expectations(const std::vector<LevelSlot>& levels);
+
+// The root's screens with these levels, label and frame, in frame order.
+std::vector<std::pair<std::string, int>> screenFrames(const std::vector<LevelSlot>& levels);
+// What the expectations cannot say: each screen label of the root on its own frame. start()
+// refuses a root that breaks this for the levels it plays.
 std::vector<std::string> screenLabelProblems(const rt::Timeline& root);
+std::vector<std::string> screenLabelProblems(const rt::Timeline& root, const std::vector<LevelSlot>& levels);
 
 }  // namespace game

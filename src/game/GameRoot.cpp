@@ -22,8 +22,6 @@ GameRoot::GameRoot(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime& ru
   addFrameScript(1, [this] { startup::run(*this); });
   addFrameScript("startpage", [this] { startpage::enter(*this); });
   addFrameScript("selectionpage", [this] { selectionpage::enter(*this); });
-  for (int level = 1; level <= 4; ++level)
-    addFrameScript("level" + std::to_string(level), [this, level] { enterLevel(level); });
   addFrameScript("endpage", [this] { endpage::enter(*this); });
   addFrameScript("loaderpage", [this] { loaderpage::enter(*this); });
 }
@@ -39,7 +37,31 @@ void GameRoot::arrive() {
   arrivedFrom_ = currentFrame();
 }
 
-int GameRoot::levelOf(int frame) { return frame >= kFirstLevelFrame && frame < kFirstLevelFrame + 4 ? frame - kFirstLevelFrame + 1 : 0; }
+void GameRoot::addLevel(LevelSlot slot) {
+  if (levelsSettled_) throw std::logic_error("level '" + slot.label + "' is added after the levels were settled");
+  levels_.push_back(std::move(slot));
+}
+
+void GameRoot::settleLevels() {
+  if (levelsSettled_) return;
+  levelsSettled_ = true;
+  if (levels_.empty()) levels_ = placeholderLevels();
+  finished_.assign(levels_.size(), 0);
+  for (int level = 1; level <= levelCount(); ++level)
+    addFrameScript(levels_[level - 1].label, [this, level] { enterLevel(level); });
+}
+
+int GameRoot::levelOf(int frame) const {
+  for (size_t i = 0; i < levels_.size(); ++i)
+    if (levels_[i].frame == frame) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+int GameRoot::levelNamed(std::string_view label) const {
+  for (size_t i = 0; i < levels_.size(); ++i)
+    if (levels_[i].label == label) return static_cast<int>(i) + 1;
+  return 0;
+}
 
 void GameRoot::activateSound(bool activate) { sounds_->activateSound(activate); }
 
@@ -62,10 +84,13 @@ void GameRoot::registerStep(std::string name, Step step) {
 
 bool GameRoot::hasStep(std::string_view name) const { return steps_.find(name) != steps_.end(); }
 
-void GameRoot::setLevelEntry(int level, Step entry) { levelEntries_.at(level - 1) = std::move(entry); }
+void GameRoot::setLevelEntry(int level, Step entry) {
+  if (level < 1) throw std::out_of_range("no level " + std::to_string(level));
+  levelEntries_[level] = std::move(entry);
+}
 
 void GameRoot::enterLevel(int level) {
-  if (levelEntries_[level - 1]) levelEntries_[level - 1]();
+  if (auto it = levelEntries_.find(level); it != levelEntries_.end() && it->second) it->second();
   else levels::placeholderEntry(*this, level);
 }
 
@@ -87,23 +112,18 @@ void GameRoot::cueCall(rt::Clip& clip, std::string_view step, rt::Millis delay) 
 }
 
 int& GameRoot::selectNo(int level) {
-  switch (level) {
-    case 1: return selectNo1;
-    case 2: return selectNo2;
-    case 3: return selectNo3;
-    case 4: return selectNo4;
-  }
-  throw std::out_of_range("no level " + std::to_string(level));
+  if (level < 1 || level > static_cast<int>(finished_.size()))
+    throw std::out_of_range("no level " + std::to_string(level));
+  return finished_[level - 1];
 }
 
-int& GameRoot::loopCounter(int level) {
-  switch (level) {
-    case 1: return i1;
-    case 2: return i2;
-    case 3: return i3;
-    case 4: return i4;
-  }
-  throw std::out_of_range("no level " + std::to_string(level));
+FinishedFlag::operator int() const {
+  return level_ <= static_cast<int>(root_.finished_.size()) ? root_.finished_[level_ - 1] : 0;
+}
+
+FinishedFlag& FinishedFlag::operator=(int value) {
+  root_.selectNo(level_) = value;
+  return *this;
 }
 
 GameRoot* rootOf(const rt::DisplayObject& obj) {

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ads/chartboost/ChartboostHookup.h"
 #include "game/HandAway.h"
+#include "game/LevelSlot.h"
 #include "game/services/Services.h"
 #include "runtime/Clip.h"
 #include "runtime/Runtime.h"
@@ -17,7 +18,25 @@
 
 namespace game {
 
+class GameRoot;
 class GameSound;
+
+// A level's finished flag under the name the rest of the game knows it by: the first four
+// levels' are the fields selectNo1 .. selectNo4 of the root; every level's is selectNo(level).
+class FinishedFlag {
+ public:
+  FinishedFlag(GameRoot& root, int level) : root_(root), level_(level) {}
+  FinishedFlag(const FinishedFlag&) = delete;
+  FinishedFlag& operator=(const FinishedFlag&) = delete;
+
+  // 0 for a level the game does not have.
+  operator int() const;
+  FinishedFlag& operator=(int value);
+
+ private:
+  GameRoot& root_;
+  int level_;
+};
 
 // The outermost clip: its nine frames are the screens, and it owns the long-lived services and
 // the flags that screens, levels and dialogs share. Screen logic lives in the screen files
@@ -48,18 +67,28 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   bool hasStep(std::string_view name) const;
   // Arrivals at a root frame so far; a screen visit is identified by it.
   uint64_t visit() const { return visit_; }
-  // Levels 1 to 4 are the root's frames 4 to 7; 0 for any other frame.
-  static constexpr int kFirstLevelFrame = 4;
-  static int levelOf(int frame);
 
-  // Replaces the entry script of "level1".."level4" (the levels install theirs).
+  // --- levels, in level order (the level catalog adds them before frame 1 runs) ---
+  // Adds the next level. Throws std::logic_error once the levels are settled.
+  void addLevel(LevelSlot slot);
+  // Fixes the levels before frame 1: without any added, the placeholder levels. game::start()
+  // calls it after the installers; the level frames' entry scripts are bound here.
+  void settleLevels();
+  const std::vector<LevelSlot>& levels() const { return levels_; }
+  int levelCount() const { return static_cast<int>(levels_.size()); }
+  // The level played on root frame `frame`, 1 and up; 0 for any other frame.
+  int levelOf(int frame) const;
+  // The level whose label is `label`; 0 for a label no level has.
+  int levelNamed(std::string_view label) const;
+  // Replaces the entry script of a level's frame (the levels install theirs); until then the
+  // frame plays as a placeholder.
   void setLevelEntry(int level, Step entry);
+  // 1 once the level has been finished in this visit of the game, else 0 (the start page clears
+  // them all). Throws std::out_of_range for a level the game does not have.
+  int& selectNo(int level);
 
   void cueSound(rt::Clip& clip, std::string_view soundFunction) override;
   void cueCall(rt::Clip& clip, std::string_view step, rt::Millis delay) override;
-
-  int& selectNo(int level);
-  int& loopCounter(int level);
 
   // --- services (created by the frame 1 start-up) ---
   std::shared_ptr<services::Localization> LOC;
@@ -88,18 +117,18 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   int interstialSkip = 0;
   std::unique_ptr<rt::Timer> intervalWaitLoadGame;
 
-  // --- progress of one visit of the game, and level state the start page resets ---
-  int selectNo1 = 0, selectNo2 = 0, selectNo3 = 0, selectNo4 = 0;
-  int i1 = 0, i2 = 0, i3 = 0, i4 = 0;
+  // --- progress of one visit of the game ---
+  FinishedFlag selectNo1{*this, 1}, selectNo2{*this, 2}, selectNo3{*this, 3}, selectNo4{*this, 4};
   int starthit2 = 0;
   bool drawing2 = false;
-  int d1 = 0;
   // The clip enlarged by the hover highlight.
   std::weak_ptr<rt::DisplayObject> overMc;
   // The level's hand while the menu bar or a dialog lies over it.
   HandAway handAway;
 
  private:
+  friend class FinishedFlag;
+
   void arrive();
   void enterLevel(int level);
 
@@ -107,7 +136,10 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   services::ServiceFactories factories_;
   std::unique_ptr<GameSound> sounds_;
   std::map<std::string, Step, std::less<>> steps_;
-  std::array<Step, 4> levelEntries_;
+  std::vector<LevelSlot> levels_;
+  bool levelsSettled_ = false;
+  std::map<int, Step> levelEntries_;
+  std::vector<int> finished_;
   uint64_t visit_ = 0;
   int arrivedFrom_ = 0;
 };

@@ -32,20 +32,6 @@ void armButton(GameRoot& root, rt::Clip& button, const char* handlerId, void (*h
   armHover(root, button);
 }
 
-struct LevelHandlers {
-  const char* label;
-  const char* up;
-  const char* down;
-  const char* move;
-};
-
-constexpr LevelHandlers kLevelHandlers[] = {
-    {"level1", "upFun11", "downFun1", "moveFun1"},
-    {"level2", "upFun12", "downFun2", "moveFun2"},
-    {"level3", "upFun13", "downFun3", "moveFun3"},
-    {"level4", "upFun14", "downFun4", "moveFun4"},
-};
-
 }  // namespace
 
 void setUp(GameRoot& root) {
@@ -95,11 +81,11 @@ void gamesUrl(GameRoot& root) {
   root.sounds().clicksound();
   const std::string label = root.currentLabel();
   rt::Stage& stage = root.runtime().stage();
-  for (const auto& level : kLevelHandlers) {
-    if (label != level.label) continue;
-    stage.removeEventListener(rt::MouseEvent::MOUSE_UP, level.up);
-    stage.removeEventListener(rt::MouseEvent::MOUSE_DOWN, level.down);
-    stage.removeEventListener(rt::MouseEvent::MOUSE_MOVE, level.move);
+  if (const int level = root.levelNamed(label)) {
+    const StageHandlers& handlers = root.levels()[level - 1].handlers;
+    stage.removeEventListener(rt::MouseEvent::MOUSE_UP, handlers.up);
+    stage.removeEventListener(rt::MouseEvent::MOUSE_DOWN, handlers.down);
+    stage.removeEventListener(rt::MouseEvent::MOUSE_MOVE, handlers.move);
   }
   root.findClip("maskanim").gotoAndPlay(2);
   showMenuButton(root);

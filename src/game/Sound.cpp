@@ -60,10 +60,6 @@ bool onMenuScreen(const std::string& label) {
   return label == "startpage" || label == "selectionpage" || label == "endpage";
 }
 
-bool onLevel(const std::string& label) {
-  return label == "level1" || label == "level2" || label == "level3" || label == "level4";
-}
-
 std::string pressedName(const rt::Event& event) {
   auto* target = event.targetObject();
   return target ? target->name() : std::string();
@@ -165,7 +161,7 @@ void GameSound::music(rt::Event& event) {
   const std::string label = root_.currentLabel();
   // Elsewhere (preloader, loader page) music can be switched off but not on.
   const bool menu = onMenuScreen(label);
-  if (!menu && !onLevel(label)) return;
+  if (!menu && !root_.levelNamed(label)) return;
   const auto& sound = menu ? bg1sound : bg2sound;
   if (!sound) return;
   playMusic(sound);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/LevelSlot.h"
 #include "runtime/symbols/SymbolLibrary.h"
 
 // Small builders for what a level's code expects of its art.
@@ -31,12 +32,12 @@ inline rt::SymbolExpectation spray(std::string className, const std::string& ste
 }
 
 // The root's frame of a level: its label and the named clips its script works on.
-inline rt::SymbolExpectation levelFrame(int frame, std::string label, const std::vector<std::string>& paths) {
+inline rt::SymbolExpectation levelFrame(const game::LevelSlot& slot, const std::vector<std::string>& paths) {
   rt::SymbolExpectation e;
   e.className = "GameRoot";
-  e.minFrames = 9;
-  e.labels = {std::move(label)};
-  for (const auto& p : paths) e.children.emplace_back(frame, p);
+  e.minFrames = slot.frame;
+  e.labels = {slot.label};
+  for (const auto& p : paths) e.children.emplace_back(slot.frame, p);
   return e;
 }
 

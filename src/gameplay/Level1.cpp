@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/GameRoot.h"
+#include "gameplay/ArtExpectations.h"
 #include "gameplay/ScriptParts.h"
 
 namespace gameplay::level1 {
@@ -192,5 +193,47 @@ void arrow11_309::showOpenSpots() {
     if (auto* area = getChildByName("hitt" + n)) area->setVisible(false);
   }
 }
+
+std::vector<rt::SymbolExpectation> expectations(const game::LevelSlot& slot) {
+  std::vector<rt::SymbolExpectation> out;
+  std::vector<std::string> paths = {"dragMc",       "dragMc.hitmc", "panel001",    "panel001.ic01",
+                                    "arrowMc",      "bar_mc",       "ic001",       "trash01",
+                                    "item",         "item.toy01",   "item.toy02",  "item.toy03",
+                                    "item.toy04",   "item.toy011",  "item.toy012", "item.toy013",
+                                    "item.toy014",  "item.toy05",   "dust011",     "dust012",
+                                    "dust013",      "dust021",      "dust022",     "dust023",
+                                    "finalmodel01", "finalmodel01.dream01", "donebtn", "moregamesbtn",
+                                    "maskanim"};
+  for (int n = 1; n <= 10; ++n) paths.push_back("clean00" + std::to_string(n));
+  out.push_back(art::levelFrame(slot, paths));
+
+  out.push_back(art::cuesOf("Symbol19_299", 60,
+                            {{1, "stop"}, {10, "sound:spraysound"}, {24, "call:Func_016@800"}, {25, "stop"},
+                             {60, "stop"}}));
+  auto bin = art::cuesOf("Symbol24_307", 40,
+                         {{1, "stop"}, {4, "sound:mixsound"}, {13, "sound:mixsound"}, {22, "sound:mixsound"},
+                          {31, "sound:mixsound"}, {10, "stop"}, {19, "stop"}, {28, "stop"}, {40, "stop"},
+                          {40, "call:strokePieceCheck@0"}});
+  bin.labels = {"t1", "t2", "t3", "t4"};
+  out.push_back(bin);
+
+  const std::pair<const char*, const char*> spots[] = {
+      {"Symbol31_292", "Func_031"}, {"Symbol31copy_297", "Func_032"}, {"Symbol31copy2_298", "Func_033"}};
+  for (const auto& [cls, step] : spots) {
+    auto spot =
+        art::cuesOf(cls, 20, {{1, "stop"}, {18, std::string("call:") + step + "@300"}, {19, "stop"}, {20, "stop"}});
+    spot.children = {{3, "hit01"}, {3, "hit02"}};
+    out.push_back(spot);
+  }
+
+  auto hint = art::cuesOf("arrow11_309", 15, {{1, "stop"}});
+  hint.children = {{2, "a1"},  {2, "a2"},  {2, "a3"},  {2, "hitt1"}, {2, "hitt2"}, {2, "hitt3"}, {3, "hit"},
+                   {8, "hit"}, {9, "a11"}, {9, "a12"}, {10, "a21"},  {10, "a22"},  {10, "a23"},  {11, "a31"},
+                   {11, "a32"}, {12, "hit"}, {13, "hit"}, {14, "hit"}};
+  out.push_back(hint);
+  return out;
+}
+
+void registerClasses(rt::SymbolLibrary& library) { library.registerClass<arrow11_309>("arrow11_309"); }
 
 }  // namespace gameplay::level1

@@ -188,7 +188,7 @@ Script script() {
   return s;
 }
 
-std::vector<rt::SymbolExpectation> expectations() {
+std::vector<rt::SymbolExpectation> expectations(const game::LevelSlot& slot) {
   std::vector<rt::SymbolExpectation> out;
   std::vector<std::string> paths = {
       "dragMc",  "dragMc.hitmc", "panel001", "arrowMc", "bar_mc", "trash01", "room01", "room01.door01",
@@ -203,7 +203,7 @@ std::vector<rt::SymbolExpectation> expectations() {
     paths.insert(paths.end(), {"room01.objj" + i, "room01.objj0" + i});
   }
   for (int n = 1; n <= 14; ++n) paths.push_back("clean00" + std::to_string(n));
-  out.push_back(art::levelFrame(5, "level2", paths));
+  out.push_back(art::levelFrame(slot, paths));
 
   auto picture = art::cuesOf("L2FinalModel", 5, {{1, "stop"}});
   picture.labels = {"end"};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/LevelSlot.h"
 #include "gameplay/Script.h"
 #include "runtime/symbols/SymbolLibrary.h"
 
@@ -10,7 +11,7 @@ namespace gameplay::level2 {
 // The whole of level 2 as data: the room's set-up, the steps Funct_01 .. Funct_0215 and the pointer rules.
 Script script();
 
-// What the script relies on in the art of root frame 5 and its cue clips.
-std::vector<rt::SymbolExpectation> expectations();
+// What the script relies on in the art of its root frame and its cue clips.
+std::vector<rt::SymbolExpectation> expectations(const game::LevelSlot& slot);
 
 }  // namespace gameplay::level2

@@ -132,14 +132,14 @@ Script script() {
   return s;
 }
 
-std::vector<rt::SymbolExpectation> expectations() {
+std::vector<rt::SymbolExpectation> expectations(const game::LevelSlot& slot) {
   std::vector<rt::SymbolExpectation> out;
   std::vector<std::string> paths = {"dragMc",       "dragMc.hitmc", "panel001",     "arrowMc",      "bar_mc",
                                     "trash01",      "item1",        "item1.clean001", "item1.clean002",
                                     "item1.task01", "item1.task02", "item1.task03", "dust011",      "finalmodel01",
                                     "donebtn", "moregamesbtn", "maskanim"};
   for (int n = 3; n <= 12; ++n) paths.push_back("clean00" + std::to_string(n));
-  out.push_back(art::levelFrame(6, "level3", paths));
+  out.push_back(art::levelFrame(slot, paths));
 
   auto picture = art::cuesOf("L3FinalModel", 5, {{1, "stop"}});
   picture.labels = {"end"};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/LevelSlot.h"
 #include "gameplay/Script.h"
 #include "runtime/symbols/SymbolLibrary.h"
 
@@ -10,7 +11,7 @@ namespace gameplay::level3 {
 // The whole of level 3 as data: its set-up, the steps Functt_01 .. Functt_0215 and the pointer rules.
 Script script();
 
-// What the script relies on in the art of root frame 6 and its cue clips.
-std::vector<rt::SymbolExpectation> expectations();
+// What the script relies on in the art of its root frame and its cue clips.
+std::vector<rt::SymbolExpectation> expectations(const game::LevelSlot& slot);
 
 }  // namespace gameplay::level3

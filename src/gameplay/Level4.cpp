@@ -122,13 +122,13 @@ Script script() {
   return s;
 }
 
-std::vector<rt::SymbolExpectation> expectations() {
+std::vector<rt::SymbolExpectation> expectations(const game::LevelSlot& slot) {
   std::vector<rt::SymbolExpectation> out;
   std::vector<std::string> paths = {"dragMc", "dragMc.hitmc", "panel001", "arrowMc", "bar_mc", "box01", "box1",
                                     "task01", "task02", "finalmodel01", "donebtn",
                                     "moregamesbtn", "maskanim"};
   for (int n = 1; n <= 8; ++n) paths.push_back("clean00" + std::to_string(n));
-  out.push_back(art::levelFrame(7, "level4", paths));
+  out.push_back(art::levelFrame(slot, paths));
 
   auto picture = art::cuesOf("L4FinalModel", 5, {{1, "stop"}});
   picture.labels = {"end"};

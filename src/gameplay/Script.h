@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/LevelSlot.h"
 #include "runtime/Time.h"
 
 // A level is data: what its set-up parks and resets, its named steps, and the pointer rules of
@@ -212,9 +213,8 @@ struct FinaleSpec {
   std::string dream{};  // child of finalmodel01
 };
 
-struct Handlers {
-  std::string down{}, up{}, move{};
-};
+// The ids of the level's stage handlers (the shell's home button takes them off by these ids).
+using Handlers = game::StageHandlers;
 
 struct Script {
   int level = 1;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "game/screens/SelectionPage.h"
@@ -116,6 +117,32 @@ TEST(SelectionPageFlags, OpenTheButtonsOfTheFinishedLevelsAndTheNextOne) {
   }
 }
 
+// The rule is the same for any number of levels: the finished ones and the one after them open.
+TEST(SelectionPageFlags, OpenAsManyButtonsAsThereAreLevels) {
+  struct Row {
+    std::vector<int> selectNo;
+    std::vector<int> frames;
+  };
+  const Row rows[] = {
+      {{}, {}},
+      {{0}, {2}},
+      {{1}, {3}},
+      {{0, 0, 0, 0, 0}, {2, 1, 1, 1, 1}},
+      {{1, 1, 1, 0, 0}, {3, 3, 3, 2, 1}},
+      {{1, 1, 1, 1, 0}, {3, 3, 3, 3, 2}},
+      {{1, 1, 1, 1, 1}, {3, 3, 3, 3, 3}},
+      // Flags out of a run (no play-through sets them so): every row that holds is applied.
+      {{0, 1, 0, 0, 0}, {3, 3, 2, 1, 1}},
+  };
+  for (const auto& row : rows) {
+    auto looks = game::selectionpage::levelButtonLooks(row.selectNo);
+    ASSERT_EQ(looks.size(), row.frames.size());
+    for (size_t i = 0; i < looks.size(); ++i)
+      EXPECT_EQ(looks[i], (LevelButtonLook{row.frames[i], row.frames[i] != 1}))
+          << "row " << &row - rows << ", level " << i + 1;
+  }
+}
+
 TEST_F(ScreenFlowTest, SelectionPageShowsTheFlagTableOnItsButtons) {
   const std::array<std::array<int, 4>, 5> flags{{{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}}};
   startGame();
@@ -172,7 +199,6 @@ TEST_F(ScreenFlowTest, ReplayFromTheEndPageLocksLevelsTwoToFourAgain) {
   startGame();
   toSelectionPage();
   for (int n = 1; n <= 4; ++n) root->selectNo(n) = 1;
-  root->i3 = 7;
   root->gotoAndStop("endpage");
   EXPECT_FALSE(root->find("replaybtn").visible());
   advanceMs(1300);
@@ -181,7 +207,6 @@ TEST_F(ScreenFlowTest, ReplayFromTheEndPageLocksLevelsTwoToFourAgain) {
   click("replaybtn");
   EXPECT_EQ(root->currentLabel(), "startpage");
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(root->selectNo(n), 0) << n;
-  EXPECT_EQ(root->i3, 0);
 
   advanceMs(1500);
   click("playscreen.playBut");

@@ -93,3 +93,45 @@ TEST(ScriptFacts, EachToolAndItsRubAgree) {
 
 }  // namespace
 }  // namespace gameplaytest
+
+namespace gameplaytest {
+namespace {
+
+using namespace gameplay;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+LevelRow rowOf(int level, std::string label, int frame, std::string button) {
+  LevelRow row;
+  row.script = [level, label] {
+    Script s;
+    s.level = level;
+    s.label = label;
+    s.finale.level = level;
+    return s;
+  };
+  row.frame = frame;
+  row.button = std::move(button);
+  return row;
+}
+
+// The catalog is what the shell loops over: a row out of place or sharing a frame, a label or a
+// button with another screen would open the wrong level, or none.
+TEST(CatalogCheck, RefusesARowOutOfPlaceAndAFrameLabelOrButtonTakenTwice) {
+  EXPECT_THAT(checkCatalog(catalog()), IsEmpty());
+  EXPECT_EQ(catalog().size(), 4u);
+  EXPECT_THAT(checkCatalog({rowOf(1, "level1", 4, "level1Mc"), rowOf(2, "level2", 10, "level2Mc")}), IsEmpty());
+  EXPECT_THAT(checkCatalog({rowOf(2, "level2", 4, "level2Mc")}),
+              ElementsAre("level2: its script is level 2, its place in the catalog 1",
+                          "level2: its finale sets the flag of level 2"));
+  EXPECT_THAT(checkCatalog({rowOf(1, "level1", 4, "level1Mc"), rowOf(2, "level2", 4, "level1Mc")}),
+              ElementsAre("level2: frame 4 is also taken by level1",
+                          "level2: button 'level1Mc' is also taken by level1"));
+  EXPECT_THAT(checkCatalog({rowOf(1, "level1", 8, "level1Mc")}),
+              ElementsAre("level1: frame 8 is also taken by endpage"));
+  EXPECT_THAT(checkCatalog({rowOf(1, "level1", 4, "a"), rowOf(2, "level1", 5, "b")}),
+              ElementsAre("level1: label 'level1' is also taken by level1"));
+}
+
+}  // namespace
+}  // namespace gameplaytest

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "game/GameRoot.h"
 #include "game/MenuBar.h"
@@ -11,8 +12,6 @@
 
 namespace game::selectionpage {
 namespace {
-
-std::string buttonName(int level) { return "level" + std::to_string(level) + "Mc"; }
 
 // Three swings about the button's centre, fading out, ending level.
 double wobble(double t) { return std::sin(t * 6 * std::numbers::pi) * (1 - t); }
@@ -23,8 +22,8 @@ constexpr rt::Seconds kWobbleTime{0.45};
 // A press on a locked button (which takes no pointer events itself) shakes it with a sound, so
 // the player sees that it is shut rather than broken.
 void wobbleLockedButton(GameRoot& root, const rt::MouseEvent& press) {
-  for (int level = 1; level <= 4; ++level) {
-    rt::Clip* button = root.clip(buttonName(level));
+  for (const LevelSlot& level : root.levels()) {
+    rt::Clip* button = root.clip(level.button);
     if (!button || button->mouseEnabled() || button->currentFrame() != 1) continue;
     if (!button->getBounds().contains({press.stageX, press.stageY})) continue;
     if (button->rotation() != 0) return;  // still shaking from the last press
@@ -40,18 +39,21 @@ void wobbleLockedButton(GameRoot& root, const rt::MouseEvent& press) {
 
 }  // namespace
 
-std::array<LevelButtonLook, 4> levelButtonLooks(const std::array<int, 4>& s) {
-  std::array<LevelButtonLook, 4> looks{};
-  auto set = [&](std::array<int, 4> frames) {
-    for (size_t i = 0; i < 4; ++i)
-      if (frames[i] != 1) looks[i] = {frames[i], true};
+std::vector<LevelButtonLook> levelButtonLooks(std::span<const int> selectNo) {
+  const size_t count = selectNo.size();
+  std::vector<LevelButtonLook> looks(count);
+  // Levels 1 .. `finished` show finished, the one after them open.
+  auto open = [&](size_t finished) {
+    for (size_t i = 0; i < finished && i < count; ++i) looks[i] = {3, true};
+    if (finished < count) looks[finished] = {2, true};
   };
-  // Every row that holds is applied, in this order; with flags set from level 1 on, one holds.
-  if (s[0] == 0) set({2, 1, 1, 1});
-  if (s[0] == 1 && s[1] != 1) set({3, 2, 1, 1});
-  if (s[1] == 1 && s[2] != 1) set({3, 3, 2, 1});
-  if (s[2] == 1 && s[3] != 1) set({3, 3, 3, 2});
-  if (s[3] == 1) set({3, 3, 3, 3});
+  if (count == 0) return looks;
+  // One row per length of the run of finished levels, tested in this order; every row that
+  // holds is applied. With flags set from level 1 on, exactly one holds.
+  if (selectNo[0] == 0) open(0);
+  for (size_t k = 1; k < count; ++k)
+    if (selectNo[k - 1] == 1 && selectNo[k] != 1) open(k);
+  if (selectNo[count - 1] == 1) open(count);
   return looks;
 }
 
@@ -60,8 +62,8 @@ void enter(GameRoot& root) {
   root.sounds().bg1soundChannel();
   menubar::showMenuButton(root);
   menubar::armMoreGamesButton(root);
-  for (root.d1 = 1; root.d1 <= 4; ++root.d1) {
-    rt::Clip& button = root.findClip(buttonName(root.d1));
+  for (const LevelSlot& level : root.levels()) {
+    rt::Clip& button = root.findClip(level.button);
     button.setButtonMode(true);
     button.setMouseChildren(false);
     button.setMouseEnabled(false);
@@ -72,11 +74,13 @@ void enter(GameRoot& root) {
 }
 
 void leveFun1(GameRoot& root) {
-  auto looks = levelButtonLooks({root.selectNo1, root.selectNo2, root.selectNo3, root.selectNo4});
-  for (int level = 1; level <= 4; ++level) {
+  std::vector<int> flags;
+  for (int level = 1; level <= root.levelCount(); ++level) flags.push_back(root.selectNo(level));
+  const auto looks = levelButtonLooks(flags);
+  for (int level = 1; level <= root.levelCount(); ++level) {
     const LevelButtonLook& look = looks[level - 1];
     if (!look.open) continue;
-    rt::Clip& button = root.findClip(buttonName(level));
+    rt::Clip& button = root.findClip(root.levels()[level - 1].button);
     button.gotoAndStop(look.frame);
     button.setMouseEnabled(true);
   }
@@ -85,12 +89,12 @@ void leveFun1(GameRoot& root) {
 void downfun10(GameRoot& root, rt::Event& event) {
   if (auto* press = dynamic_cast<rt::MouseEvent*>(&event)) wobbleLockedButton(root, *press);
   rt::DisplayObject* pressed = event.targetObject();
-  for (int level = 1; level <= 4; ++level) {
-    rt::Clip* button = root.clip(buttonName(level));
+  for (const LevelSlot& level : root.levels()) {
+    rt::Clip* button = root.clip(level.button);
     if (!button || pressed != button || !button->buttonMode()) continue;
     root.sounds().clicksound();
     root.runtime().stage().removeEventListener(rt::MouseEvent::MOUSE_DOWN, "downfun10");
-    root.gotoAndStop("level" + std::to_string(level));
+    root.gotoAndStop(level.label);
     return;
   }
 }

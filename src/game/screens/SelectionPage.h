@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include <span>
+#include <vector>
 
 namespace rt {
 class Event;
@@ -10,7 +11,7 @@ namespace game {
 class GameRoot;
 }
 
-// The level selection: four level buttons, opened from the finished-level flags.
+// The level selection: one button per level, opened from the finished-level flags.
 namespace game::selectionpage {
 
 // Frame 1 of a level button is locked, 2 open, 3 finished.
@@ -20,8 +21,9 @@ struct LevelButtonLook {
   bool operator==(const LevelButtonLook&) const = default;
 };
 
-// The looks of level1Mc .. level4Mc for the flags selectNo1 .. selectNo4.
-std::array<LevelButtonLook, 4> levelButtonLooks(const std::array<int, 4>& selectNo);
+// The looks of the level buttons for the levels' finished flags, in level order: the finished
+// levels and the one after them open.
+std::vector<LevelButtonLook> levelButtonLooks(std::span<const int> selectNo);
 
 void enter(GameRoot& root);
 void leveFun1(GameRoot& root);

@@ -46,10 +46,7 @@ void enter(GameRoot& root) {
   root.findClip("starMc").gotoAndPlay(2);
   root.runtime().sound().stopAll();
   // A new visit of the game: only level 1 is open again.
-  for (int level = 1; level <= 4; ++level) {
-    root.selectNo(level) = 0;
-    root.loopCounter(level) = 0;
-  }
+  for (int level = 1; level <= root.levelCount(); ++level) root.selectNo(level) = 0;
   hideUntilFlyIn(root);
   root.scheduleStep(rt::Millis(500), "inFun1", [&root] { inFun1(root); });
   armPlayButton(root);
