@@ -17,6 +17,7 @@
 #include "backend/audio/MixerSoundOutput.h"
 #include "backend/extension/DesktopDeviceId.h"
 #include "backend/net/NetlinkMonitor.h"
+#include "backend/net/NetworkState.h"
 #include "backend/images/SdlImageCodec.h"
 #include "backend/net/CurlHttpClient.h"
 #include "backend/net/SyncCommand.h"
@@ -263,8 +264,12 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     host.window().describeScreen(runtime.device());
     // Headless runs stay deterministic: only the window hears the system's network changes.
     backend::NetlinkMonitor network;
+    runtime.app().setNetworkAvailable(backend::systemHasNetwork());
     if (std::string error = network.start([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); },
-                                          [&runtime] { runtime.app().networkChange(); });
+                                          [&runtime] {
+                                            runtime.app().setNetworkAvailable(backend::systemHasNetwork());
+                                            runtime.app().networkChange();
+                                          });
         !error.empty())
       rt::trace("[network] no change notifications: " + error);
     auto root = startGame(runtime, o);

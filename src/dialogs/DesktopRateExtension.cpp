@@ -64,6 +64,11 @@ bool DesktopRateExtension::promptUp() const {
 
 void DesktopRateExtension::showPrompt(const RatePromptTexts& texts) {
   if (promptUp()) return;
+  // A store's prompt needs the store: without a network it says so instead of showing.
+  if (!runtime_.app().networkAvailable()) {
+    announce(NOT_SHOWN_OFFLINE);
+    return;
+  }
   auto timeline = runtime_.library().timeline(RatePromptDialog::kClassName);
   if (!timeline) {
     rt::trace("[RatePrompt] the art has no class RatePromptMc; no prompt shown");

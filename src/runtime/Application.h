@@ -13,6 +13,10 @@ class Application : public EventDispatcher {
   void deactivate();
   // The platform saw a network link or address come or go ("networkChange").
   void networkChange();
+  // Whether the platform has a network beside the loopback, as its backend last saw it (on until
+  // told otherwise, so a headless run never depends on the host).
+  bool networkAvailable() const { return networkAvailable_; }
+  void setNetworkAvailable(bool available) { networkAvailable_ = available; }
   // Announces "exiting", then asks the main loop to stop.
   void exit();
   bool exitRequested() const { return exitRequested_; }
@@ -21,6 +25,7 @@ class Application : public EventDispatcher {
  private:
   bool exitRequested_ = false;
   bool active_ = true;
+  bool networkAvailable_ = true;
 };
 
 }  // namespace rt

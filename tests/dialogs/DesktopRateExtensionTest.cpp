@@ -189,6 +189,23 @@ TEST_F(DesktopRateTest, ThePromptIsModalAndShownOnceAtATime) {
   EXPECT_EQ(below, 0);
 }
 
+// As a store's prompt, which needs the store: offline it is not shown and says why; the next visit
+// with a network shows it.
+TEST_F(DesktopRateTest, OfflineThePromptIsNotShownAndSaysSo) {
+  launch();
+  visitStartPage();
+  launch();
+  (*app)->app().setNetworkAvailable(false);
+  rt::TraceCapture trace;
+  EXPECT_TRUE(visitStartPage()) << "the conditions are met";
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_TRUE(trace.contains("[RBExample] Prompt could not be shown (internet connection?)"));
+  EXPECT_FALSE(trace.contains("[RBExample] Prompt is showing"));
+  (*app)->app().setNetworkAvailable(true);
+  EXPECT_TRUE(visitStartPage());
+  EXPECT_NE(dialog(), nullptr);
+}
+
 TEST_F(DesktopRateTest, ResetStartsTheCountsAgain) {
   launch();
   visitStartPage();
