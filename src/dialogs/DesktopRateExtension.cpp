@@ -1,6 +1,7 @@
 #include "dialogs/DesktopRateExtension.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "runtime/Runtime.h"
 #include "runtime/Trace.h"
@@ -8,8 +9,15 @@
 namespace dialogs {
 
 int64_t DesktopRateExtension::systemToday() {
+  // The player's calendar day, not UTC's: "later" at 23:59 asks again the next day, not minutes
+  // later. Seconds since 1970 in 64 bits, so no date wraps.
+  const time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return now / 86'400;
   using namespace std::chrono;
-  return duration_cast<days>(system_clock::now().time_since_epoch()).count();
+  const year_month_day day{year{local.tm_year + 1900}, month{static_cast<unsigned>(local.tm_mon + 1)},
+                           std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  return sys_days{day}.time_since_epoch().count();
 }
 
 DesktopRateExtension::DesktopRateExtension(rt::Runtime& runtime, DesktopRateOptions options)
@@ -34,6 +42,7 @@ void DesktopRateExtension::save() {
 }
 
 void DesktopRateExtension::incrementLaunches() {
+  counters_.clampToToday(options_.today());
   counters_.launches = std::min(counters_.launches + 1, RateCounters::kMaxCount);
   save();
   maybeAutoPrompt();

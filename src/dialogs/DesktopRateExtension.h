@@ -19,7 +19,7 @@ struct DesktopRateOptions {
   std::string version;    // the running build's version
   std::string packageId;  // the game's id in the Android stores
   bool ios = false;       // the platform reports iOS: the store is the App Store
-  // Today as days since 1970-01-01 (UTC); the system clock when empty.
+  // Today as the player's local calendar day, counted from 1970-01-01; the system clock when empty.
   std::function<int64_t()> today;
 };
 

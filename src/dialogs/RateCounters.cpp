@@ -57,6 +57,16 @@ void RateCounters::startVersion(const std::string& version, int64_t today) {
   laterDay.reset();
 }
 
+bool RateCounters::clampToToday(int64_t today) {
+  bool changed = false;
+  for (auto* day : {&firstUseDay, &laterDay})
+    if (*day && **day > today) {
+      *day = today;
+      changed = true;
+    }
+  return changed;
+}
+
 bool RateCounters::conditionsMet(const RateThresholds& t, const std::string& version, int64_t today) const {
   if (never || (!ratedVersion.empty() && ratedVersion == version)) return false;
   if (launches < t.usesBeforeRating || events < t.eventsBeforeRating) return false;

@@ -17,7 +17,7 @@ struct RateCounters {
 
   int64_t launches = 0;
   int64_t events = 0;
-  std::optional<int64_t> firstUseDay;  // days since 1970-01-01 (UTC)
+  std::optional<int64_t> firstUseDay;  // the player's calendar day, counted from 1970-01-01
   std::optional<int64_t> laterDay;     // when the player last answered "later"
   std::string trackedVersion;          // the version the counts belong to
   std::string ratedVersion;            // the version the player rated, if any
@@ -29,6 +29,9 @@ struct RateCounters {
 
   // A new version starts its counts and dates afresh; the never answer and the rated version stay.
   void startVersion(const std::string& version, int64_t today);
+  // A day stored ahead of today (the clock was set back, or was wrong then) becomes today, so a
+  // wait never lasts longer than its threshold from now. True when a day changed.
+  bool clampToToday(int64_t today);
   // The prompt is due when the player has not declined for good, has not rated this version,
   // has launched the game and hit events often enough, has used it for enough days, and, after
   // a later answer, has waited the days before asking again.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "DialogFixture.h"
 #include "dialogs/RateBoxExample.h"
 #include "runtime/Stage.h"
@@ -131,6 +134,43 @@ TEST_F(DesktopRateTest, LaterWaitsADayNeverEndsItRateOpensTheStoreAndStopsThePro
   launch("1.3.0");
   EXPECT_FALSE(box->didRateCurrentVersion()) << "a new version starts afresh";
   EXPECT_EQ(extension->counters().launches, 1);
+}
+
+// "Later" answered while the clock ran far ahead waits one day from when the clock is right again,
+// not until that date.
+TEST_F(DesktopRateTest, AClockSetBackWaitsNoLongerThanTheThreshold) {
+  launch();
+  visitStartPage();
+  const int64_t right = today;
+  today += 36'500;  // a hundred years ahead
+  launch();
+  ASSERT_TRUE(visitStartPage());
+  answer("later_btn");
+  today = right;
+  launch();
+  EXPECT_FALSE(visitStartPage()) << "the wait starts again today";
+  today += 1;
+  launch();
+  EXPECT_TRUE(visitStartPage());
+}
+
+// Days are the player's calendar days: the count moves at local midnight.
+TEST(RateDays, TodayIsTheLocalCalendarDay) {
+  const char* saved = std::getenv("TZ");
+  const std::string keep = saved ? saved : "";
+  auto dayIn = [](const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+    return DesktopRateExtension::systemToday();
+  };
+  // POSIX zone rules, which need no zone database: 14 hours east and 12 hours west of UTC.
+  const int64_t utc = dayIn("UTC0"), east = dayIn("EAST-14"), west = dayIn("WEST+12");
+  if (saved) setenv("TZ", keep.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_GE(east, utc);
+  EXPECT_LE(west, utc);
+  EXPECT_TRUE(east - west == 1 || east - west == 2) << "26 hours apart, here " << east - west << " days";
 }
 
 TEST_F(DesktopRateTest, NeverIsKeptAcrossRestartsAndVersions) {
