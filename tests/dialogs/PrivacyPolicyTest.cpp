@@ -120,6 +120,22 @@ TEST_F(PrivacyPolicyTest, OfflineWithoutCacheRetriesFiveTimes240FramesApartThenA
   EXPECT_EQ(requestFrames(240 * 3), std::vector<uint64_t>{});
 }
 
+// The retries do not wait for the download before them: several may be under way, and each
+// answer updates the text in its turn, the last one deciding what shows.
+TEST_F(PrivacyPolicyTest, DownloadsInFlightTogetherEachUpdateTheTextInTurn) {
+  launch();
+  EXPECT_EQ(requestFrames(480), (std::vector<uint64_t>{240, 480}));
+  ASSERT_EQ(http().pending(), 3u) << "the first download and two retries, none answered";
+  http().answer(200, dialogtest::demoPolicy());
+  EXPECT_TRUE(txt->isHtml());
+  http().answer(200, "<p>short error page</p>");
+  EXPECT_TRUE(showsMessage()) << "a later short answer replaces the policy with the message";
+  http().answer(200, dialogtest::demoPolicy());
+  EXPECT_TRUE(txt->isHtml());
+  EXPECT_TRUE(cached().has_value());
+  EXPECT_EQ(http().pending(), 0u);
+}
+
 TEST_F(PrivacyPolicyTest, AfterFiveRetriesTheMessageStaysUntilTheNextStart) {
   launch();
   http().fail();
