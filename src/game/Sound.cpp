@@ -17,7 +17,7 @@ struct EffectSpec {
   bool loop;
 };
 
-constexpr std::array<EffectSpec, 30> kEffects{{
+constexpr std::array<EffectSpec, 38> kEffects{{
     {"dream1sound", "btnsound57", "dream1", Channel::Btn, false},
     {"photosound", "btnsound141", "photo", Channel::Btn, false},
     {"soapsound", "btnsound81", "soap", Channel::Btn, false},
@@ -48,6 +48,15 @@ constexpr std::array<EffectSpec, 30> kEffects{{
     {"iconsound1", "btnsound7", "iconsud1", Channel::Btn, false},
     {"iconsound", "btnsound8", "introsud", Channel::Btn, false},
     {"effectsound", "btnsound39", "effect2", Channel::Btn, false},
+    // The props' and animals' answers to a touch, the hints' cue, wrong drops and small rewards.
+    {"gigglesound", "btnsound150", "giggle", Channel::Btn, false},
+    {"giggle2sound", "btnsound151", "giggle2", Channel::Btn, false},
+    {"squeaksound", "btnsound152", "squeak", Channel::Btn, false},
+    {"squeak2sound", "btnsound153", "squeak2", Channel::Btn, false},
+    {"boingsound", "btnsound154", "boing", Channel::Btn, false},
+    {"chimesound", "btnsound155", "chime", Channel::Btn, false},
+    {"popsound", "btnsound156", "pop", Channel::Btn, false},
+    {"hintsound", "btnsound157", "hint", Channel::Btn, false},
 }};
 
 const EffectSpec* findEffect(std::string_view function) {

@@ -66,6 +66,14 @@ class GameSound {
   void iconsound1() { effect("iconsound1"); }
   void iconsound() { effect("iconsound"); }
   void effectsound() { effect("effectsound"); }
+  void gigglesound() { effect("gigglesound"); }
+  void giggle2sound() { effect("giggle2sound"); }
+  void squeaksound() { effect("squeaksound"); }
+  void squeak2sound() { effect("squeak2sound"); }
+  void boingsound() { effect("boingsound"); }
+  void chimesound() { effect("chimesound"); }
+  void popsound() { effect("popsound"); }
+  void hintsound() { effect("hintsound"); }
 
   // Calls the sound function of that name; false when there is none.
   bool call(std::string_view soundFunction);

@@ -45,6 +45,14 @@ constexpr Recipe kCatalog[] = {
     {"iconsud1", Kind::OneShot, -3.0, recipes::iconsud1},
     {"introsud", Kind::OneShot, -3.0, recipes::introsud},
     {"effect2", Kind::OneShot, -3.0, recipes::effect2},
+    {"giggle", Kind::OneShot, -5.0, recipes::giggle},
+    {"giggle2", Kind::OneShot, -5.0, recipes::giggle2},
+    {"squeak", Kind::OneShot, -6.0, recipes::squeak},
+    {"squeak2", Kind::OneShot, -6.0, recipes::squeak2},
+    {"boing", Kind::OneShot, -5.0, recipes::boing},
+    {"chime", Kind::OneShot, -5.0, recipes::chime},
+    {"pop", Kind::OneShot, -6.0, recipes::pop},
+    {"hint", Kind::OneShot, -7.0, recipes::hint},
 };
 
 void finishOneShot(Signal& s) {

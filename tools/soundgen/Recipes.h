@@ -32,6 +32,16 @@ Sound iconsud1();
 Sound introsud();
 Sound effect2();
 
+// Reactions.cpp: props and animals answering a touch, hints and small rewards.
+Sound giggle();
+Sound giggle2();
+Sound squeak();
+Sound squeak2();
+Sound boing();
+Sound chime();
+Sound pop();
+Sound hint();
+
 // Ambience.cpp: seamless effect loops.
 Sound shower();
 Sound shower1();

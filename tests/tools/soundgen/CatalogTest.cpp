@@ -27,7 +27,7 @@ const std::set<std::string> kLoops = {"teapour", "timer1", "dryer", "shower1", "
 const std::set<std::string> kOneShots = {
     "dream1", "photo", "soap",   "correct", "cut",   "mix",     "mixer", "wrong",    "magicsud", "gift",
     "spray1", "drop",  "panel2", "winner",  "bubble", "btn",    "levelup", "panel",  "finalsnd", "dsound",
-    "iconsud1", "introsud", "effect2"};
+    "iconsud1", "introsud", "effect2", "giggle", "giggle2", "squeak", "squeak2", "boing", "chime", "pop", "hint"};
 // Noise beds whose level should carry straight across the loop point.
 const std::set<std::string> kSteadyBeds = {"teapour", "dryer", "shower1", "shower"};
 
