@@ -98,6 +98,12 @@ void Level::stopFun() {
 
 void Level::setUp() {
   groupsPassed_.clear();
+  props_.clear();
+  for (const Prop& p : script_.props) {
+    std::vector<rt::DisplayObject*> parts;
+    for (const std::string& path : p.parts) parts.push_back(lookup(path));
+    props_.emplace_back(std::move(parts), p.sounds);
+  }
   pressFromLayer_ = false;
   root_.handAway.reset();
   lastInput_ = root_.runtime().now();
@@ -283,6 +289,9 @@ void Level::addHandlers() {
     auto l = weak.lock();
     if (!l) return;
     if (l->shown()) l->root_.handAway.update(l->root_);
+    // The visit's objects may be gone once the level is left.
+    if (!l->shown()) l->props_.clear();
+    for (PropReaction& p : l->props_) p.advance(l->root_.runtime().now());
     l->idleHint();
   });
 }
@@ -315,7 +324,8 @@ void Level::downFun(rt::Event& event) {
   rt::DisplayObject* target = event.targetObject();
   strokePress();
   if (tap(target) || pickPiece(target) || pickTool(target) || pickStrokePiece(target)) return;
-  done(target);
+  if (done(target)) return;
+  if (auto* mouse = dynamic_cast<rt::MouseEvent*>(&event)) poke({mouse->stageX, mouse->stageY});
 }
 
 // Every case is keyed on the hand's frame, which names exactly one held tool or piece.
@@ -435,6 +445,24 @@ bool Level::done(rt::DisplayObject* target) {
   removeHandlers();
   root_.gotoAndStop(script_.doneLabel);
   return true;
+}
+
+bool Level::poke(rt::Point stagePoint) {
+  if (hand().currentFrame() != 1 || props_.size() != script_.props.size()) return false;
+  for (size_t i = 0; i < props_.size(); ++i) {
+    PropReaction& reaction = props_[i];
+    if (!reaction.covers(stagePoint)) continue;
+    const Prop& prop = script_.props[i];
+    const std::string sound = reaction.poke(root_.runtime().now());
+    if (prop.face) {
+      // The face answers with its smile; it does not spring off the head under it.
+      reaction.advance(root_.runtime().now() + PropReaction::kLength);
+      if (auto* face = dynamic_cast<rt::Clip*>(lookup(prop.parts.front()))) face->gotoAndPlay("smile");
+    }
+    if (!sound.empty()) root_.sounds().call(sound);
+    return true;
+  }
+  return false;
 }
 
 // --- mouse-up ---

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "gameplay/PropReaction.h"
 #include "gameplay/Script.h"
 #include "runtime/Clip.h"
 
@@ -75,6 +76,8 @@ class Level : public std::enable_shared_from_this<Level> {
   bool pickTool(rt::DisplayObject* target);
   bool pickStrokePiece(rt::DisplayObject* target);
   bool done(rt::DisplayObject* target);
+  // A press that is no part of a step, with nothing in the hand, on a character or prop.
+  bool poke(rt::Point stagePoint);
 
   // Mouse-up cases, keyed on the hand's frame.
   bool releaseStroke();
@@ -111,6 +114,8 @@ class Level : public std::enable_shared_from_this<Level> {
   bool pressFromLayer_ = false;
   rt::Micros lastInput_{0};
   rt::ClipPtr idleHand_;
+  // This visit's props, in the order of the script's (the faces hold no reaction).
+  std::vector<PropReaction> props_;
 };
 
 // Input-free time after which the idle hand shows, and the length of its swing there and back.

@@ -173,6 +173,16 @@ Script script() {
   s.finale = {1, 900, "dream01"};
   s.doneLabel = "loaderpage";
   s.face = "scene1.face";
+  // Characters and props that answer a press outside their step.
+  s.props = {
+      {.parts = {"scene1.face"}, .sounds = {"gigglesound", "giggle2sound"}, .face = true},
+      {.parts = {"item.toy05"}, .sounds = {"squeaksound", "squeak2sound"}},
+      {.parts = {"item.toy011"}, .sounds = {"boingsound", "popsound"}},
+      {.parts = {"item.toy012"}, .sounds = {"popsound", "squeaksound"}},
+      {.parts = {"item.toy013"}, .sounds = {"squeak2sound", "popsound"}},
+      {.parts = {"item.toy014"}, .sounds = {"popsound", "boingsound"}},
+      {.parts = {"scene1.window"}, .sounds = {"chimesound"}},
+  };
   return s;
 }
 

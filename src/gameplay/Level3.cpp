@@ -129,6 +129,13 @@ Script script() {
   s.finale = {3, 1000, "dream03"};
   s.doneLabel = "loaderpage";
   s.face = "item1.face";
+  // Characters and props that answer a press outside their step.
+  s.props = {
+      {.parts = {"item1.face"}, .sounds = {"gigglesound", "giggle2sound"}, .face = true},
+      {.parts = {"bath.duck"}, .sounds = {"squeaksound", "squeak2sound"}},
+      {.parts = {"bath.bucket"}, .sounds = {"boingsound", "popsound"}},
+      {.parts = {"bath.window"}, .sounds = {"chimesound"}},
+  };
   return s;
 }
 

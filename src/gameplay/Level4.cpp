@@ -119,6 +119,11 @@ Script script() {
   s.finale = {4, 980, "dream04"};
   s.doneLabel = "endpage";
   s.face = "task02.face";
+  // Characters and props that answer a press outside their step.
+  s.props = {
+      {.parts = {"task02.face"}, .sounds = {"giggle2sound", "gigglesound"}, .face = true},
+      {.parts = {"box01"}, .sounds = {"boingsound", "popsound"}},
+  };
   return s;
 }
 

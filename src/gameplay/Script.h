@@ -216,6 +216,15 @@ struct FinaleSpec {
 // The ids of the level's stage handlers (the shell's home button takes them off by these ids).
 using Handlers = game::StageHandlers;
 
+// A character or prop that answers a press that is no part of the current step: a prop springs
+// (PropReaction), an animal's face smiles. The parts are paths from the root; the sounds are the
+// root's sound functions, taking turns.
+struct Prop {
+  std::vector<std::string> parts{};
+  std::vector<std::string> sounds{};
+  bool face = false;  // the one part is an animal's face clip, which smiles
+};
+
 struct Script {
   int level = 1;
   std::string label{};
@@ -236,6 +245,7 @@ struct Script {
   // The animal's face over its drawing (blinks and glances on its own); it smiles, from its label
   // "smile", each time one of the animal's areas comes clean. Empty: no face.
   std::string face{};
+  std::vector<Prop> props{};
 };
 
 }  // namespace gameplay
