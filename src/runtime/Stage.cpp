@@ -1,5 +1,8 @@
 #include "runtime/Stage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rt {
 
 Stage::Stage(double width, double height, double frameRate)
@@ -35,7 +38,16 @@ void Stage::updateHover(DisplayObject& target) {
   dispatchPointer(target, MouseEvent::MOUSE_OVER);
 }
 
+Point Stage::onStage(Point p) const {
+  // A drag held outside the window goes on past the stage's edges (a long page scrolls on), but
+  // a script or the platform can give any number, and code that turns pointer positions into
+  // integers must never see an infinite or huge one.
+  auto clamp = [](double v) { return std::isfinite(v) ? std::clamp(v, -kPointerReach, kPointerReach) : 0.0; };
+  return {clamp(p.x), clamp(p.y)};
+}
+
 void Stage::pointerDown(Point p) {
+  p = onStage(p);
   pointer_ = p;
   updateDrag();
   auto target = objectUnderPoint(p).shared_from_this();
@@ -45,6 +57,7 @@ void Stage::pointerDown(Point p) {
 }
 
 void Stage::pointerMove(Point p) {
+  p = onStage(p);
   pointer_ = p;
   updateDrag();
   auto target = objectUnderPoint(p).shared_from_this();
@@ -53,6 +66,7 @@ void Stage::pointerMove(Point p) {
 }
 
 void Stage::pointerUp(Point p) {
+  p = onStage(p);
   pointer_ = p;
   updateDrag();
   auto target = objectUnderPoint(p).shared_from_this();

@@ -18,6 +18,8 @@ class Stage : public Clip {
   double stageHeight() const { return height_; }
   double frameRate() const { return frameRate_; }
 
+  // Positions are clamped to ±kPointerReach (a non-finite one goes to 0).
+  static constexpr double kPointerReach = 1e6;
   void pointerDown(Point p);
   void pointerMove(Point p);
   void pointerUp(Point p);
@@ -47,6 +49,7 @@ class Stage : public Clip {
   Rect contentBounds() const override { return {0, 0, width_, height_}; }
 
  private:
+  Point onStage(Point p) const;
   void updateDrag();
   void updateHover(DisplayObject& target);
   void dispatchPointer(DisplayObject& target, std::string_view type);

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 #include "PanelFixture.h"
 
 namespace paneltest {
@@ -132,6 +135,25 @@ TEST_F(ViewTest, AnArrowHeldMovesThirtyTwoUnitsAFrameAndStopsOnRelease) {
   double still = contY();
   frames(10);
   EXPECT_DOUBLE_EQ(contY(), still);
+}
+
+// A pointer far off the stage (a script's "move 640 1e300", a platform's odd event) scrolls the
+// list to one of its ends, no further, and the frames go on.
+TEST_F(ViewTest, APointerFarOffTheStageScrollsToAnEndAndNoFurther) {
+  withGames(40);
+  const double lowest = -crosspromo::View::BTN_H * (40 - 9) + 75;
+  for (double far : {1e300, -1e300, 3e9, -3e9, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+    stage().pointerDown({640, 500});
+    frames(1);
+    stage().pointerMove({640, far});
+    frames(1);
+    EXPECT_TRUE(std::isfinite(stage().mouseY())) << far;
+    stage().pointerUp({640, far});
+    frames(120);
+    EXPECT_GE(contY(), lowest) << far;
+    EXPECT_LE(contY(), 384) << far;
+  }
 }
 
 TEST_F(ViewTest, AFlingCarriesTheDecayingPeakAndSlowsByATenthAFrame) {
