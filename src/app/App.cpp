@@ -3,6 +3,7 @@
 #include "app/LegacyPlaces.h"
 #include "app/LibraryCheck.h"
 #include "app/ProcessUse.h"
+#include "app/ScriptFile.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/Monkey.h"
 
@@ -118,21 +119,8 @@ Setup makeServices(const AppOptions& o, const fs::path& assets, const std::strin
   return s;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backend::CurlHttpClient& http,
-              const std::string& path) {
-  auto script = readFile(path);
-  if (!script) {
-    std::cerr << "sudsy: cannot read script " << path << "\n";
-    return 1;
-  }
+              const std::string& path, const std::string& script) {
   rt::ScriptRunner runner(runtime, root, &host, std::cout);
   backend::addSyncCommand(runner, runtime, http);
   // The bot plays on from wherever the script is, as a player would, until the screen shows.
@@ -145,7 +133,7 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
     options.err = &failure;
     if (autoplay::runHeadless(runtime, root, options) != 0) throw std::runtime_error(failure.str());
   });
-  if (auto failure = runner.run(*script, path)) {
+  if (auto failure = runner.run(script, path)) {
     std::cerr << failure->message << "\n";
     return 1;
   }
@@ -183,8 +171,8 @@ autoplay::Options forGames(autoplay::Options options, const AppOptions& o) {
 class ExitOnSignal {
  public:
   ExitOnSignal(TerminationWatch& watch, rt::Runtime& runtime) : watch_(watch) {
-    watch_.onSignal([&runtime](int signal) {
-      runtime.post([&runtime, signal] {
+    watch_.onSignal([post = runtime.poster(), &runtime](int signal) {
+      post([&runtime, signal] {
         rt::trace(std::string("signal: ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + ", ending the game");
         runtime.app().exit();
       });
@@ -215,6 +203,16 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   if (o.headless && o.script.empty() && !o.autoplay && !monkey) {
     std::cerr << "sudsy: --headless needs --script FILE, --autoplay or --monkey SECONDS\n";
     return 2;
+  }
+  std::string script;
+  if (!o.script.empty()) {
+    std::string error;
+    auto text = readScriptFile(o.script, error);
+    if (!text) {
+      std::cerr << "sudsy: --script " << o.script << ": " << error << "\n";
+      return 2;
+    }
+    script = std::move(*text);
   }
   const InstallLayout layout = programLayout(programPath);
   const fs::path assets = o.assetsDir.empty() ? layout.assets : fs::path(o.assetsDir);
@@ -255,7 +253,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     auto root = startGame(runtime, o);
     if (monkey) status = monkey->play(runtime, *root, monkeySettle(runtime, *setup.http));
     else if (o.autoplay) status = autoplay::runHeadless(runtime, *root, forGames(autoplay::Options::headless(), o));
-    else status = runScript(runtime, *root, host, *setup.http, o.script);
+    else status = runScript(runtime, *root, host, *setup.http, o.script, script);
   } else {
     backend::WindowOptions window;
     window.width = o.windowWidth;
@@ -265,7 +263,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     // Headless runs stay deterministic: only the window hears the system's network changes.
     backend::NetlinkMonitor network;
     runtime.app().setNetworkAvailable(backend::systemHasNetwork());
-    if (std::string error = network.start([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); },
+    if (std::string error = network.start(runtime.poster(),
                                           [&runtime] {
                                             runtime.app().setNetworkAvailable(backend::systemHasNetwork());
                                             runtime.app().networkChange();
@@ -279,7 +277,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
       host.run();
       status = bot.end();
     } else if (!o.script.empty()) {
-      status = runScript(runtime, *root, host, *setup.http, o.script);
+      status = runScript(runtime, *root, host, *setup.http, o.script, script);
     } else {
       host.run();
     }

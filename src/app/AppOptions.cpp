@@ -58,7 +58,7 @@ std::string manufacturerFor(const std::string& platform) {
 std::string usage() {
   return "Usage: sudsy [options]\n"
          "  --headless            no window or audio device; virtual clock, as fast as it can\n"
-         "  --script FILE         run a QA script, then exit (status 1 when it fails)\n"
+         "  --script FILE         run a QA script, then exit (status 1 when it fails, 2 when FILE cannot be read)\n"
          "  --autoplay            a bot plays from the start page to the end page, then exits\n"
          "                        (status 1 when it gets stuck)\n"
          "  --autoplay-games N    as --autoplay, for N whole games in a row (replay from the end\n"

@@ -13,6 +13,11 @@ Runtime::Runtime(RuntimeConfig config, RuntimeServices services)
 Runtime::~Runtime() {
   // Clips may hold timers and listeners into the runtime: take the tree down first.
   stage_->removeChildren();
+  // The workers may be in the middle of a job that ends in a post: from here on it is refused.
+  // Joining them drops their handlers on this thread; the completions that were waiting go last.
+  std::vector<std::function<void()>> dropped = posted_->close();
+  services_.images.reset();
+  services_.http.reset();
 }
 
 Micros Runtime::frameTime(uint64_t index) const {
@@ -53,23 +58,16 @@ void Runtime::advanceFrames(int frames) {
   for (int i = 0; i < frames && !app_.exitRequested(); ++i) advance(frameTime(frameCount_ + 1) - juggler_.now());
 }
 
-void Runtime::post(std::function<void()> fn) {
-  std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(fn));
-}
+bool Runtime::post(std::function<void()> fn) { return posted_->post(std::move(fn)); }
 
-bool Runtime::hasPosted() const {
-  std::lock_guard lock(postedMutex_);
-  return !posted_.empty();
+bool Runtime::hasPosted() const { return !posted_->empty(); }
+
+Runtime::Poster Runtime::poster() const {
+  return [queue = posted_](std::function<void()> fn) { return queue->post(std::move(fn)); };
 }
 
 void Runtime::runPosted() {
-  std::vector<std::function<void()>> batch;
-  {
-    std::lock_guard lock(postedMutex_);
-    batch.swap(posted_);
-  }
-  for (auto& fn : batch) guarded("posted completion", fn);
+  for (auto& fn : posted_->take()) guarded("posted completion", fn);
 }
 
 }  // namespace rt

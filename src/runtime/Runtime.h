@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "runtime/Extensions.h"
 #include "runtime/Juggler.h"
 #include "runtime/Platform.h"
+#include "runtime/PostQueue.h"
 #include "runtime/SoundOutput.h"
 #include "runtime/Stage.h"
 #include "runtime/Time.h"
@@ -44,7 +44,12 @@ struct RuntimeServices {
 // advance() with real elapsed time in a window, or with virtual time headless.
 class Runtime {
  public:
+  // Hands work to the main thread; false when refused.
+  using Poster = std::function<bool(std::function<void()>)>;
+
   Runtime(RuntimeConfig config, RuntimeServices services);
+  // Takes the stage down, refuses posts, stops the services' workers and drops what they
+  // posted, in that order: nothing a worker hands over runs or lands after this.
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -81,9 +86,13 @@ class Runtime {
   void advanceFrames(int frames);
   Micros frameDuration() const;
 
-  // Thread-safe: `fn` runs on the main thread at the start of the next advance().
-  void post(std::function<void()> fn);
+  // Thread-safe: `fn` runs on the main thread at the start of the next advance(). Refused
+  // (false, `fn` dropped on the calling thread) once the runtime began to close.
+  bool post(std::function<void()> fn);
   bool hasPosted() const;
+  // What a worker posts through: it holds the queue, not the runtime, so a post that comes
+  // after the runtime is gone is refused instead of landing in freed memory.
+  Poster poster() const;
 
  private:
   template <class T>
@@ -104,8 +113,7 @@ class Runtime {
   Extensions extensions_;
   std::shared_ptr<Stage> stage_;
   uint64_t frameCount_ = 0;
-  mutable std::mutex postedMutex_;
-  std::vector<std::function<void()>> posted_;
+  std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
 };
 
 }  // namespace rt

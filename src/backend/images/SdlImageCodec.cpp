@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <thread>
 #include <variant>
 
@@ -83,12 +84,10 @@ struct Decode {
   std::filesystem::path file;
   size_t maxBytes = 0;
   bool fromFile = false;
-  rt::DecodeHandler done;
 };
 struct Write {
   rt::BitmapDataPtr bitmap;  // encoded as PNG, unless `raw`
   std::filesystem::path file;
-  rt::WriteHandler done;
   bool raw = false;  // `bytes` written as they are
   std::string bytes;
 };
@@ -96,6 +95,8 @@ struct Job {
   rt::ImageJobId id = 0;
   std::variant<Decode, Write> work;
 };
+using Handler = std::variant<rt::DecodeHandler, rt::WriteHandler>;
+using Result = std::variant<rt::DecodedImage, std::string>;
 
 }  // namespace
 
@@ -197,7 +198,11 @@ std::string encodePng(const rt::BitmapData& bitmap, std::string& error) {
 }
 
 struct SdlImageCodec::Core {
+  // Main thread only. The handlers stay here, never on the worker, so that whatever they hold
+  // is let go on the main thread, and a result the worker hands over carries only data.
+  std::unordered_map<rt::ImageJobId, Handler> handlers;
 
+  // Shared with the worker, under `mutex`.
   mutable std::mutex mutex;
   std::condition_variable wake;
   std::deque<Job> queue;
@@ -212,10 +217,21 @@ struct SdlImageCodec::Core {
     else undelivered.push_back(std::move(fn));
   }
 
-  // Runs on the main thread: the handler only if the job is still wanted.
-  bool claim(rt::ImageJobId id) {
-    std::lock_guard lock(mutex);
-    return live.erase(id) > 0;
+  // Main thread: the handler runs only if the job is still wanted.
+  void complete(rt::ImageJobId id, const Result& result) {
+    {
+      std::lock_guard lock(mutex);
+      if (live.erase(id) == 0) return;
+    }
+    auto it = handlers.find(id);
+    if (it == handlers.end()) return;
+    Handler handler = std::move(it->second);
+    handlers.erase(it);
+    if (auto* decoded = std::get_if<rt::DecodedImage>(&result)) {
+      if (auto& done = std::get<rt::DecodeHandler>(handler)) done(*decoded);
+    } else if (auto& done = std::get<rt::WriteHandler>(handler)) {
+      done(std::get<std::string>(result));
+    }
   }
 
   void run(const std::weak_ptr<Core>& self) {
@@ -229,16 +245,13 @@ struct SdlImageCodec::Core {
         queue.pop_front();
         if (!live.count(job.id)) continue;
       }
-      std::function<void()> result;
+      Result result;
       if (auto* d = std::get_if<Decode>(&job.work)) {
         rt::DecodedImage image;
         std::optional<std::string> bytes = std::move(d->bytes);
         if (d->fromFile) bytes = rt::readFileLimited(d->file, d->maxBytes, image.error);
         if (bytes) image = decodePicture(*bytes);
-        result = [self, id = job.id, done = std::move(d->done), image = std::move(image)] {
-          auto core = self.lock();
-          if (core && core->claim(id) && done) done(image);
-        };
+        result = std::move(image);
       } else {
         auto& w = std::get<Write>(job.work);
         std::string error = w.raw || w.bitmap ? "" : "no picture";
@@ -248,20 +261,22 @@ struct SdlImageCodec::Core {
           std::filesystem::create_directories(w.file.parent_path(), ec);
           if (!rt::writeFileAtomically(w.file, bytes)) error = "cannot write " + w.file.string();
         }
-        result = [self, id = job.id, done = std::move(w.done), error] {
-          auto core = self.lock();
-          if (core && core->claim(id) && done) done(error);
-        };
+        result = std::move(error);
       }
       std::lock_guard lock(mutex);
-      deliverLocked(std::move(result));
+      if (stopping) return;
+      deliverLocked([self, id = job.id, result = std::move(result)] {
+        if (auto core = self.lock()) core->complete(id, result);
+      });
     }
   }
 
-  rt::ImageJobId enqueue(std::variant<Decode, Write> work) {
+  // Main thread.
+  rt::ImageJobId enqueue(std::variant<Decode, Write> work, Handler done) {
     std::lock_guard lock(mutex);
     rt::ImageJobId id = nextId++;
     live.insert(id);
+    handlers.emplace(id, std::move(done));
     queue.push_back(Job{id, std::move(work)});
     wake.notify_one();
     return id;
@@ -282,11 +297,10 @@ SdlImageCodec::~SdlImageCodec() {
     core_->wake.notify_all();
   }
   core_->worker.join();
+  core_->handlers.clear();
 }
 
-void SdlImageCodec::attach(rt::Runtime& runtime) {
-  setPoster([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
-}
+void SdlImageCodec::attach(rt::Runtime& runtime) { setPoster(runtime.poster()); }
 
 void SdlImageCodec::setPoster(Poster poster) {
   std::lock_guard lock(core_->mutex);
@@ -297,24 +311,27 @@ void SdlImageCodec::setPoster(Poster poster) {
 }
 
 rt::ImageJobId SdlImageCodec::decode(std::string bytes, rt::DecodeHandler done) {
-  return core_->enqueue(Decode{std::move(bytes), {}, 0, false, std::move(done)});
+  return core_->enqueue(Decode{std::move(bytes), {}, 0, false}, std::move(done));
 }
 
 rt::ImageJobId SdlImageCodec::decodeFile(std::filesystem::path file, size_t maxBytes, rt::DecodeHandler done) {
-  return core_->enqueue(Decode{{}, std::move(file), maxBytes, true, std::move(done)});
+  return core_->enqueue(Decode{{}, std::move(file), maxBytes, true}, std::move(done));
 }
 
 rt::ImageJobId SdlImageCodec::writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) {
-  return core_->enqueue(Write{std::move(bitmap), std::move(file), std::move(done)});
+  return core_->enqueue(Write{std::move(bitmap), std::move(file)}, std::move(done));
 }
 
 rt::ImageJobId SdlImageCodec::writeFile(std::filesystem::path file, std::string bytes, rt::WriteHandler done) {
-  return core_->enqueue(Write{nullptr, std::move(file), std::move(done), true, std::move(bytes)});
+  return core_->enqueue(Write{nullptr, std::move(file), true, std::move(bytes)}, std::move(done));
 }
 
 void SdlImageCodec::cancel(rt::ImageJobId id) {
-  std::lock_guard lock(core_->mutex);
-  core_->live.erase(id);
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->live.erase(id);
+  }
+  core_->handlers.erase(id);
 }
 
 size_t SdlImageCodec::pending() const {

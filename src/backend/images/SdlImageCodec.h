@@ -13,7 +13,8 @@ namespace backend {
 
 // PNG and JPEG through SDL_image on one worker thread. The size of a picture is read from its
 // header before decoding, so a small file announcing a huge picture is refused unread. Results
-// are posted to the main thread (Runtime::post); a cancelled job's handler never runs.
+// are posted to the main thread (Runtime::poster); a cancelled job's handler never runs. The
+// handlers stay on the main thread: what the worker posts is the result and the job's number.
 class SdlImageCodec : public rt::ImageCodec {
  public:
   using Poster = std::function<void(std::function<void()>)>;

@@ -332,9 +332,7 @@ CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : core_(std::make_shared
 
 CurlHttpClient::~CurlHttpClient() { core_->shutdown(); }
 
-void CurlHttpClient::attach(rt::Runtime& runtime) {
-  setPoster([&runtime](std::function<void()> fn) { runtime.post(std::move(fn)); });
-}
+void CurlHttpClient::attach(rt::Runtime& runtime) { setPoster(runtime.poster()); }
 
 void CurlHttpClient::setPoster(Poster poster) {
   std::lock_guard lock(core_->mutex);

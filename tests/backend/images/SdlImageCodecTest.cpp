@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <thread>
 
 #include "backend/images/SdlImageCodec.h"
 
@@ -148,6 +149,42 @@ TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
   ASSERT_TRUE(pictureSize(out, w, h));
   EXPECT_EQ(w, 3);
   EXPECT_EQ(h, 5);
+}
+
+// What a handler holds is let go on the main thread, also for the job the worker has in hand
+// when the codec stops: the worker hands over results, never the handlers.
+TEST(SdlImageCodec, StoppingLetsGoOfHandlersOnTheMainThreadOnly) {
+  std::string error;
+  const std::string png = encodePng(*checker(512, 512), error);
+  ASSERT_TRUE(error.empty()) << error;
+  struct Note {
+    std::shared_ptr<std::vector<std::thread::id>> threads;
+    std::shared_ptr<std::mutex> mutex;
+    ~Note() {
+      if (!threads) return;
+      std::lock_guard lock(*mutex);
+      threads->push_back(std::this_thread::get_id());
+    }
+  };
+  for (int round = 0; round < 5; ++round) {
+    auto threads = std::make_shared<std::vector<std::thread::id>>();
+    auto mutex = std::make_shared<std::mutex>();
+    std::atomic<int> posts{0};
+    {
+      SdlImageCodec codec;
+      codec.setPoster([&posts](std::function<void()>) { ++posts; });  // delivered nowhere: dropped
+      for (int i = 0; i < 20; ++i) {
+        auto note = std::make_shared<Note>();
+        note->threads = threads;
+        note->mutex = mutex;
+        codec.decode(png, [note](const rt::DecodedImage&) {});
+      }
+      while (posts == 0) std::this_thread::yield();  // the worker is on the second job, or later
+    }
+    std::lock_guard lock(*mutex);
+    EXPECT_EQ(threads->size(), 20u);
+    for (auto id : *threads) EXPECT_EQ(id, std::this_thread::get_id()) << "a handler let go on the worker";
+  }
 }
 
 }  // namespace
