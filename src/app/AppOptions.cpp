@@ -58,7 +58,7 @@ std::string manufacturerFor(const std::string& platform) {
 std::string usage() {
   return "Usage: sudsy [options]\n"
          "  --headless            no window or audio device; virtual clock, as fast as it can\n"
-         "  --script FILE         run a QA script, then exit (status 1 when it fails, 2 when FILE cannot be read)\n"
+         "  --script FILE         run a QA script, then exit (status 1 when it fails)\n"
          "  --autoplay            a bot plays from the start page to the end page, then exits\n"
          "                        (status 1 when it gets stuck)\n"
          "  --autoplay-games N    as --autoplay, for N whole games in a row (replay from the end\n"
@@ -100,7 +100,8 @@ std::string usage() {
          "the home are read once and carried over.\n"
          "\n"
          "Exit status: 0 the game ended or the script passed; 1 a script, the bot or the monkey\n"
-         "failed; 2 a bad command line; 3 the game data is broken.\n";
+         "failed; 2 a bad command line or a --script FILE that cannot be read; 3 the game data\n"
+         "is broken.\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args,
