@@ -10,6 +10,7 @@
 #include "runtime/Shape.h"
 #include "runtime/Timer.h"
 #include "runtime/VectorArt.h"
+#include "services/AdManager.h"
 
 namespace rt {
 class Runtime;
@@ -50,17 +51,7 @@ class AdMobAsV3 : public rt::EventDispatcher {
     static constexpr std::string_view iosReward = "ca-app-pub-3940256099942544/1712485313";
   };
 
-  struct Config {
-    std::string androidBannerId;
-    std::string androidInterstitialId;
-    std::string iosBannerId;
-    std::string iosInterstitialId;
-    bool testMode = false;
-    bool preloadInterstitial = true;
-    std::string iosAppId;
-    std::string androidRewardId;
-    std::string iosRewardId;
-  };
+  using Config = services::AdSettings;
 
   // Class-wide: shared by every manager of the process.
   static inline int interstialShowedUp = 0;

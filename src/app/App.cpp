@@ -27,13 +27,10 @@
 #include "backend/text/PrivateFonts.h"
 #include "backend/video/HeadlessHost.h"
 #include "backend/video/Host.h"
-#include "crosspromo/CrossPromotionService.h"
-#include "crosspromo/PanelAndBanner.h"
+#include "app/wiring/Wiring.h"
 #include "crosspromo/LumiVex.h"
 #include "crosspromo/utils/Path.h"
 #include "game/Game.h"
-#include "game/services/AdBackends.h"
-#include "game/services/Dialogs.h"
 #include "gameplay/Gameplay.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
@@ -142,12 +139,8 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
 
 // The shell with every level installed, over the ad SDKs chosen.
 std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions& o) {
-  game::StartOptions options;
-  game::services::useAdBackends(options.services, o.ads, o.interstitialNetwork);
-  if (!o.privacyUrl.empty()) options.services.privacyWindow = game::services::privacyWindowFactory(o.privacyUrl);
+  game::StartOptions options{gameServices(o)};
   options.installers.push_back(gameplay::install);
-  options.services.crossPromotion = crosspromo::CrossPromotionService::make;
-  crosspromo::installPanelAndBanner();
   return game::start(runtime, std::move(options));
 }
 

@@ -71,7 +71,7 @@ void Banner::makeFrames(const nlohmann::json& campaign) {
     v.campaign_id = text(g, "campaign_id");
     v.market = text(g, "market_url");
     v.master_id = link_.masterId ? link_.masterId() : 0;
-    v.size = layout1 ? params_.thumb_size : kIconSize;
+    v.size = layout1 ? params_.thumbSize : kIconSize;
     auto frame = std::make_shared<Frame1>(runtime_, std::move(v));
     frame->onTap([this](Frame1& f) { tap(f); });
     std::weak_ptr<bool> alive = alive_;
@@ -147,10 +147,10 @@ void Banner::buildLayout2() {
   back_->setX(p.x);
   back_->setY(p.y);
   thumbs_ = std::make_shared<rt::Clip>();
-  thumbs_->setX(p.container_x);
-  thumbs_->setY(p.container_y);
+  thumbs_->setX(p.containerX);
+  thumbs_->setY(p.containerY);
   thumbs_->addChild(std::make_shared<rt::Shape>(
-      rt::VectorArt::filledRect({0, 0, p.container_width, p.container_height}, {255, 0, 0, 0})));
+      rt::VectorArt::filledRect({0, 0, p.containerWidth, p.containerHeight}, {255, 0, 0, 0})));
   back_->addChild(thumbs_);
   if (root_ && !rootAlive_.expired()) root_->addChild(back_);
 
@@ -176,7 +176,7 @@ void Banner::buildLayout2() {
   rt::Clip& skin = *bannerMc_;
   const int align = link_.bannerAlign ? link_.bannerAlign() : 0;
   if (p.type == "vertical") {
-    const double scale = p.container_width / kSkinWidth;
+    const double scale = p.containerWidth / kSkinWidth;
     skin.setScaleX(scale);
     skin.setScaleY(scale);
     skin.setX(p.width / 2);
@@ -184,7 +184,7 @@ void Banner::buildLayout2() {
     else if (align == 0) skin.setY(p.height / 2 - kSkinHeight / 2 * scale);
     else if (align == 1) skin.setY(p.height - kSkinHeight * scale);
   } else {
-    skin.setHeight(p.container_height * 1.15);
+    skin.setHeight(p.containerHeight * 1.15);
     const double scale = skin.scaleY();
     skin.setScaleX(scale);
     skin.setY(0);
@@ -269,9 +269,9 @@ void Banner::buildLayout1() {
   if (link_.sendImpressionLayout1 && dataLoaded_) link_.sendImpressionLayout1(*dataLoaded_);
   const BannerPlacement& p = params_;
   const bool horizontal = p.type == "horizontal", vertical = p.type == "vertical";
-  double ts = p.thumb_size;
-  const double along = horizontal ? p.container_width : p.container_height;
-  const double across = horizontal ? p.container_height : p.container_width;
+  double ts = p.thumbSize;
+  const double along = horizontal ? p.containerWidth : p.containerHeight;
+  const double across = horizontal ? p.containerHeight : p.containerWidth;
   if (ts == 0 || 3 * ts > along) ts = (along - 5) / 3;
   if (ts > across) ts = across;
   _thumbSeparation = (along - 3 * ts) / 4;
@@ -284,10 +284,10 @@ void Banner::buildLayout1() {
   back_->setY(p.y);
   if (auto& bg = horizontal ? bgH_ : bgV_) back_->addChild(bg);
   thumbs_ = std::make_shared<rt::Clip>();
-  thumbs_->setX(p.container_x);
-  thumbs_->setY(p.container_y);
+  thumbs_->setX(p.containerX);
+  thumbs_->setY(p.containerY);
   thumbs_->addChild(std::make_shared<rt::Shape>(
-      rt::VectorArt::filledRect({0, 0, p.container_width, p.container_height}, {255, 0, 0, 0})));
+      rt::VectorArt::filledRect({0, 0, p.containerWidth, p.containerHeight}, {255, 0, 0, 0})));
   back_->addChild(thumbs_);
 
   if (!horizontal && !vertical)
@@ -298,8 +298,8 @@ void Banner::buildLayout1() {
     if (static_cast<size_t>(i) >= icons_.size()) continue;
     Frame1& f = *icons_[static_cast<size_t>(i)];
     f.detach();
-    f.setX(horizontal ? stepSize * i + start : (p.container_width - ts) / 2);
-    f.setY(horizontal ? (p.container_height - ts) / 2 : stepSize * i + start);
+    f.setX(horizontal ? stepSize * i + start : (p.containerWidth - ts) / 2);
+    f.setY(horizontal ? (p.containerHeight - ts) / 2 : stepSize * i + start);
     f.setSize(ts);
     thumbs_->addChild(icons_[static_cast<size_t>(i)]);
   }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/Clip.h"
+#include "services/CrossPromotion.h"
 
 namespace rt {
 class Runtime;
@@ -14,15 +15,8 @@ class Runtime;
 
 namespace crosspromo {
 
-// Where a banner goes: its type ("horizontal" or "vertical"), its place and size in the holder,
-// the container inside it, and the thumbnail size (0: layout 1 computes it).
-struct BannerPlacement {
-  std::string type;
-  double x = 0, y = 0, width = 0, height = 0;
-  rt::Clip* holder = nullptr;
-  double container_x = 0, container_y = 0, container_width = 0, container_height = 0;
-  double thumb_size = 0;
-};
+using BannerPlacement = services::BannerPlacement;
+
 
 // What the client needs of the banner carousel; its state and the layouts are its own. It reads
 // the protocol state (udid, master_id, bannerVersion, bannerAlign, appDeactivatedNow, the last

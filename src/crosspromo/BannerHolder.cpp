@@ -69,11 +69,11 @@ void Lumivex::place(bool registerIt) {
   p.width = width();
   p.height = height();
   p.holder = this;
-  p.container_x = std::floor(designValue(t, "_c_x") * rw);
-  p.container_y = std::floor(designValue(t, "_c_y") * rh);
-  p.container_width = std::floor(designValue(t, "_c_w") * rw);
-  p.container_height = std::floor(designValue(t, "_c_h") * rh);
-  p.thumb_size = std::floor(designValue(t, "_t_s") * rh);
+  p.containerX = std::floor(designValue(t, "_c_x") * rw);
+  p.containerY = std::floor(designValue(t, "_c_y") * rh);
+  p.containerWidth = std::floor(designValue(t, "_c_w") * rw);
+  p.containerHeight = std::floor(designValue(t, "_c_h") * rh);
+  p.thumbSize = std::floor(designValue(t, "_t_s") * rh);
   if (show_) show_(p);
   if (registerIt && parent()) instances_[parent()->name()] = weak_from_this();
 }

@@ -14,12 +14,9 @@ rt::EventDispatcher& CrossPromotionService::DISPACHER() { return LumiVex::DISPAC
 
 void CrossPromotionService::showMoreGamesApp(rt::Clip& host) { LumiVex::showMoreGamesApp(host); }
 
-void CrossPromotionService::show(const game::services::BannerRequest& r) {
-  LumiVex::show(BannerPlacement{r.type, r.x, r.y, r.width, r.height, r.parent, r.containerX, r.containerY,
-                                r.containerWidth, r.containerHeight, r.thumbSize});
-}
+void CrossPromotionService::show(const services::BannerPlacement& placement) { LumiVex::show(placement); }
 
-std::shared_ptr<game::services::CrossPromotion> CrossPromotionService::make(rt::Runtime& runtime) {
+std::shared_ptr<services::CrossPromotion> CrossPromotionService::make(rt::Runtime& runtime) {
   return std::make_shared<CrossPromotionService>(runtime);
 }
 

@@ -11,6 +11,7 @@
 #include "crosspromo/GameInfo.h"
 #include "crosspromo/MoreGamesPanel.h"
 #include "runtime/Clip.h"
+#include "services/CrossPromotion.h"
 
 namespace rt {
 class Runtime;
@@ -24,9 +25,9 @@ class StorageInstalledGames;
 // class-wide; it is initialised once per run and lives until release().
 class LumiVex {
  public:
-  static constexpr std::string_view MOREAPPS_CLICKED = "moreAppsClicked";
-  static constexpr std::string_view MOREAPPS_DISMISSED = "moreAppsDismissed";
-  static constexpr std::string_view BANNER_CLICKED = "bannerClicked";
+  static constexpr std::string_view MOREAPPS_CLICKED = services::CrossPromotion::MOREAPPS_CLICKED;
+  static constexpr std::string_view MOREAPPS_DISMISSED = services::CrossPromotion::MOREAPPS_DISMISSED;
+  static constexpr std::string_view BANNER_CLICKED = services::CrossPromotion::BANNER_CLICKED;
   static constexpr std::string_view EXTERNAL_LOG = "externalLog";
   static constexpr std::string_view VERSION = "v1.02";
   static constexpr int KEY_PRIORITY = 100;

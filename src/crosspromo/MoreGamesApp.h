@@ -15,6 +15,7 @@
 #include "runtime/EventDispatcher.h"
 #include "runtime/images/ImageCodec.h"
 #include "runtime/net/Http.h"
+#include "services/CrossPromotion.h"
 
 namespace rt {
 class Clip;
@@ -35,7 +36,7 @@ struct PanelLink {
 class MoreGamesApp : public MoreGamesPanel {
  public:
   static constexpr int ICON_LOADER_DELAY = 30;
-  static constexpr std::string_view MOREAPPS_DISMISSED = "moreAppsDismissed";
+  static constexpr std::string_view MOREAPPS_DISMISSED = services::CrossPromotion::MOREAPPS_DISMISSED;
   using ClickFunction = std::function<void(const GameInfo&)>;
   using GamePtr = std::shared_ptr<GameInfo>;
 

@@ -13,7 +13,7 @@ void leftThroughLink(GameRoot& root, rt::Event& event) {
   root.LumiVexOutClick = true;
   root.activateSound(false);
   // The loss of focus that follows belongs to the store, not to the player: no resume panel.
-  root.chartBoostInterstitial = true;
+  root.focusLossExcused = true;
   root.runtime().app().addEventListener(rt::Event::ACTIVATE, "lumivexOnActivate",
                                         [&root](rt::Event&) { lumivexOnActivate(root); });
 }

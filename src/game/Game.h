@@ -14,7 +14,8 @@
 namespace game {
 
 struct StartOptions {
-  services::ServiceFactories services = services::ServiceFactories::defaults();
+  // Empty: every service absent (src/app/wiring gives the game's).
+  services::ServiceFactories services;
   // Run on the new root before its frame 1: the levels add their slots, entries and steps here
   // (without any, the root plays placeholderLevels()).
   std::vector<std::function<void(GameRoot&)>> installers;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ads/chartboost/ChartboostHookup.h"
 #include "game/HandAway.h"
 #include "game/LevelSlot.h"
 #include "game/services/Services.h"
@@ -98,13 +97,15 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   int initLumivex = 0;
   bool LumiVexOutClick = false;
   std::shared_ptr<services::RatePrompt> rateBox;
-  std::shared_ptr<services::InterstitialNetwork> interstitialNetwork;
-  // Its handlers; declared after the SDK, so it lets go of the SDK first.
-  std::unique_ptr<ads::ChartboostHookup> chartboostHookup;
-  // The network's handle once it reported that it is initialised; null before.
-  services::InterstitialNetwork* chartBoost = nullptr;
+  // The interstitial networks beside the ad manager, in the order of the start-up's list.
+  std::vector<std::shared_ptr<services::InterstitialNetwork>> interstitialNetworks;
+  // The player clicked a network's ad and the game was muted for it.
   bool chartboostSoundOff = false;
-  bool chartBoostInterstitial = false;
+  // An ad or an outside link is about to take the screen: the next loss of focus opens no resume
+  // panel. Every network and the cross-promotion links set it; chartBoostInterstitial is the
+  // name the published game gives it.
+  bool focusLossExcused = false;
+  bool& chartBoostInterstitial = focusLossExcused;
   std::shared_ptr<services::LeaveDialog> leaveui;
   std::shared_ptr<services::PrivacyWindow> privacy;
 

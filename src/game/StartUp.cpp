@@ -4,7 +4,7 @@
 #include "game/GameRoot.h"
 #include "game/Preloader.h"
 #include "game/Settings.h"
-#include "game/services/GameAds.h"
+#include "game/leave/LeaveUi.h"
 #include "runtime/Trace.h"
 
 namespace game::startup {
@@ -15,7 +15,7 @@ bool contains(const std::string& text, std::string_view part) { return text.find
 // 1. Everything after this may place translated text.
 void createLocalization(GameRoot& root) {
   if (root.LOC) return;
-  root.LOC = root.factories().localization(root.runtime());
+  if (root.factories().localization) root.LOC = root.factories().localization(root.runtime());
   if (!root.LOC) return;
   std::weak_ptr<services::Localization> loc = root.LOC;
   root.locTx = [loc](rt::TextField& tf, std::string_view key, int maxLine, bool setY, std::string_view toCase,
@@ -31,16 +31,16 @@ void createAdManager(GameRoot& root) {
   ads.androidInterstitialId = settings::checked("SUDSY_ADMOB_ANDROID_INTERSTITIAL", settings::admobAndroidInterstitial,
                                                 settings::Form::AdMobUnitId);
   ads.testMode = settings::admobTestMode;
-  root.adMob = root.factories().adManager(root.runtime(), ads);
-  // Without the extension the manager still exists and does nothing.
-  if (!root.adMob) root.adMob = std::make_shared<services::GameAds>(root.runtime(), nullptr, ads);
+  if (root.factories().adManager) root.adMob = root.factories().adManager(root.runtime(), ads);
+  // Without one the shell still has a manager, which supports nothing.
+  if (!root.adMob) root.adMob = std::make_shared<services::AdManagerAbsent>();
 }
 
 // 3. At most once per launch.
 void initCrossPromotion(GameRoot& root) {
   if (root.initLumivex != 0) return;
   root.initLumivex = 1;
-  root.lumivex = root.factories().crossPromotion(root.runtime());
+  if (root.factories().crossPromotion) root.lumivex = root.factories().crossPromotion(root.runtime());
   if (!root.lumivex) root.lumivex = std::make_shared<services::CrossPromotionAbsent>();
   root.lumivex->init(std::string(settings::crossPromoGameKey));
 }
@@ -49,9 +49,9 @@ void initCrossPromotion(GameRoot& root) {
 void listenToCrossPromotion(GameRoot& root) {
   auto& events = root.lumivex->DISPACHER();
   constexpr int kPriority = 10;
-  events.addEventListener(services::CrossPromotion::MORE_APPS_CLICKED, "lumivexMoreAppsClicked",
+  events.addEventListener(services::CrossPromotion::MOREAPPS_CLICKED, "lumivexMoreAppsClicked",
                           [&root](rt::Event& e) { crosspromo::lumivexMoreAppsClicked(root, e); }, kPriority);
-  events.addEventListener(services::CrossPromotion::MORE_APPS_DISMISSED, "lumivexMoreAppsDismissed",
+  events.addEventListener(services::CrossPromotion::MOREAPPS_DISMISSED, "lumivexMoreAppsDismissed",
                           [&root](rt::Event& e) { crosspromo::lumivexMoreAppsDismissed(root, e); }, kPriority);
   events.addEventListener(services::CrossPromotion::BANNER_CLICKED, "lumivexBannerClicked",
                           [&root](rt::Event& e) { crosspromo::lumivexBannerClicked(root, e); }, kPriority);
@@ -60,7 +60,7 @@ void listenToCrossPromotion(GameRoot& root) {
 
 // 5. The same test gates every ad step of the shell; where it fails there is no rate prompt.
 void createRatePrompt(GameRoot& root) {
-  if (!root.adMob->isSupported() || root.rateBox) return;
+  if (!root.adMob->isSupported() || root.rateBox || !root.factories().ratePrompt) return;
   auto kind = contains(root.runtime().device().manufacturer, "iOS") ? services::RatePromptKind::IosInlineStore
                                                                      : services::RatePromptKind::Defaults;
   root.rateBox = root.factories().ratePrompt(root.runtime(), kind);
@@ -69,24 +69,18 @@ void createRatePrompt(GameRoot& root) {
 // 6.
 void clearInterstitialFlags(GameRoot& root) {
   root.chartboostSoundOff = false;
-  root.chartBoostInterstitial = false;
+  root.focusLossExcused = false;
 }
 
-// 7. Android and iOS only: the SDK tells which it runs on.
-void startInterstitialNetwork(GameRoot& root) {
-  root.interstitialNetwork = root.factories().interstitialNetwork(root.runtime());
-  if (!root.interstitialNetwork) return;
-  using settings::Form;
-  ads::ChartboostIds android{
-      settings::checked("SUDSY_CHARTBOOST_ANDROID_APP_ID", settings::chartboostAndroidAppId, Form::Hex24),
-      settings::checked("SUDSY_CHARTBOOST_ANDROID_SIGNATURE", settings::chartboostAndroidSignature, Form::Hex40)};
-  ads::ChartboostIds ios{settings::checked("SUDSY_CHARTBOOST_IOS_APP_ID", settings::chartboostIosAppId, Form::Hex24),
-                         settings::checked("SUDSY_CHARTBOOST_IOS_SIGNATURE", settings::chartboostIosSignature, Form::Hex40)};
-  root.chartboostHookup = std::make_unique<ads::ChartboostHookup>(
-      root.runtime().app(), root.interstitialNetwork,
-      ads::ChartboostHookup::Host{[&root](bool on) { root.activateSound(on); }, root.chartBoostInterstitial,
-                                  root.chartboostSoundOff, root.chartBoost});
-  root.chartboostHookup->start(android, ios);
+// 7. Each network of the list, in its order; each starts only on the systems its SDK runs on.
+void startInterstitialNetworks(GameRoot& root) {
+  if (!root.interstitialNetworks.empty()) return;
+  for (const auto& row : root.factories().interstitialNetworks) {
+    auto network = row.make ? row.make(root.runtime()) : nullptr;
+    if (!network) continue;
+    root.interstitialNetworks.push_back(network);
+    network->start({[&root](bool on) { root.activateSound(on); }, root.focusLossExcused, root.chartboostSoundOff});
+  }
 }
 
 // 8. The backend always presents the stage top-left aligned and stretched exact-fit over the
@@ -96,12 +90,14 @@ void setDisplay(GameRoot&) {}
 // 10. From here on the back key opens the leave dialog, also during the preloader.
 void createLeaveDialog(GameRoot& root) {
   if (root.leaveui) return;
-  root.leaveui = root.factories().leaveDialog(root.runtime(), root);
+  // The dialog is the shell's own unless the start-up was given another.
+  const auto& make = root.factories().leaveDialog;
+  root.leaveui = make ? make(root.runtime(), root) : leave::makeLeaveDialog(root.runtime(), root);
 }
 
 // 11.
 void hidePrivacyWindow(GameRoot& root) {
-  if (!root.privacy) root.privacy = root.factories().privacyWindow(root.runtime());
+  if (!root.privacy && root.factories().privacyWindow) root.privacy = root.factories().privacyWindow(root.runtime());
   if (root.privacy) root.privacy->hide();
 }
 
@@ -114,7 +110,7 @@ void run(GameRoot& root) {
   listenToCrossPromotion(root);
   createRatePrompt(root);
   clearInterstitialFlags(root);
-  startInterstitialNetwork(root);
+  startInterstitialNetworks(root);
   setDisplay(root);
   root.stop();  // 9. the root never advances by itself
   createLeaveDialog(root);

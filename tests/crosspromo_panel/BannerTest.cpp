@@ -290,7 +290,7 @@ TEST_F(BannerTest, LayoutOneLaysThreeThumbnailsOnTheBackground) {
   answerPictures();
   EXPECT_TRUE(banner->background(true)->loader().picture());
   auto p = horizontal();
-  p.thumb_size = 0;
+  p.thumbSize = 0;
   showAndBuild(p);
   ASSERT_NE(banner->back(), nullptr);
   EXPECT_EQ(banner->skin(), nullptr) << "layout 1 has no carousel skin";
@@ -333,11 +333,11 @@ TEST_F(BannerTest, TheHolderAsksForABannerOfItsShapeAndTracesItsVisibility) {
   EXPECT_DOUBLE_EQ(placed->scaleX(), 1);
   EXPECT_DOUBLE_EQ(p.width, 400);
   EXPECT_DOUBLE_EQ(p.height, 135);
-  EXPECT_DOUBLE_EQ(p.container_x, 32);   // 64 x 400/800
-  EXPECT_DOUBLE_EQ(p.container_y, 6);    // 12 x 135/270
-  EXPECT_DOUBLE_EQ(p.container_width, 362);
-  EXPECT_DOUBLE_EQ(p.container_height, 124);
-  EXPECT_DOUBLE_EQ(p.thumb_size, 117);   // 235 x 0.5, rounded down
+  EXPECT_DOUBLE_EQ(p.containerX, 32);   // 64 x 400/800
+  EXPECT_DOUBLE_EQ(p.containerY, 6);    // 12 x 135/270
+  EXPECT_DOUBLE_EQ(p.containerWidth, 362);
+  EXPECT_DOUBLE_EQ(p.containerHeight, 124);
+  EXPECT_DOUBLE_EQ(p.thumbSize, 117);   // 235 x 0.5, rounded down
   EXPECT_FALSE(placed->findClip("lumivex_btn").visible());
   EXPECT_EQ(crosspromo::Lumivex::getInstance(*screen), lumivex);
   lumivex->setVisible(false);

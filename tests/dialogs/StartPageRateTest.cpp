@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogFixture.h"
+#include "app/wiring/Wiring.h"
 #include "game/Game.h"
 #include "runtime/Stage.h"
 #include "runtime/Trace.h"
@@ -30,7 +31,7 @@ class StartPageRateTest : public ::testing::Test {
   void launchToStartPage(bool adsSupported) {
     quit();
     app = std::make_unique<dialogtest::DialogRuntime>(dir.path, 768, "symbols");
-    game::StartOptions options;
+    game::StartOptions options{app::defaultServices()};
     if (adsSupported)
       options.services.adManager = [](rt::Runtime&, const game::services::AdSettings&) {
         return std::make_shared<SupportedAds>();

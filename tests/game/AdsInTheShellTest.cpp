@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 #include "ads/AdMobAsV3.h"
-#include "game/services/AdBackends.h"
+#include "app/wiring/Wiring.h"
 #include "runtime/Trace.h"
 
 namespace shelltest {
@@ -13,7 +13,7 @@ class AdsInTheShellTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     ads::AdMobAsV3::interstialShowedUp = 0;
-    game::services::useAdBackends(services, ads::Backend{true, ads::TestFill::Fill}, ads::Backend{});
+    app::useAdBackends(services, ads::Backend{true, ads::TestFill::Fill}, ads::Backend{});
     auto problems = runtime.library().loadDirectory(SUDSY_ASSETS_DIR "/symbols/ads");
     auto overlays = runtime.library().loadDirectory(SUDSY_ASSETS_DIR "/symbols/leave");
     problems.insert(problems.end(), overlays.begin(), overlays.end());

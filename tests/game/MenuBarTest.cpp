@@ -202,7 +202,7 @@ class CrossPromotionSoundTest : public ShellTest {
 };
 
 TEST_F(CrossPromotionSoundTest, ALinkClickMutesUntilTheGameIsInFrontAgain) {
-  for (std::string_view click : {game::services::CrossPromotion::MORE_APPS_CLICKED,
+  for (std::string_view click : {game::services::CrossPromotion::MOREAPPS_CLICKED,
                                  game::services::CrossPromotion::BANNER_CLICKED}) {
     SCOPED_TRACE(std::string(click));
     rt::TraceCapture trace;
@@ -221,7 +221,7 @@ TEST_F(CrossPromotionSoundTest, ALinkClickMutesUntilTheGameIsInFrontAgain) {
 }
 
 TEST_F(CrossPromotionSoundTest, WithTheResumePanelUpTheReturnLeavesTheGameMuted) {
-  announce(game::services::CrossPromotion::MORE_APPS_CLICKED);
+  announce(game::services::CrossPromotion::MOREAPPS_CLICKED);
   leave->resume = true;
   runtime.app().activate();
   EXPECT_EQ(sound().globalVolume(), 0);
@@ -230,12 +230,12 @@ TEST_F(CrossPromotionSoundTest, WithTheResumePanelUpTheReturnLeavesTheGameMuted)
 
 TEST_F(CrossPromotionSoundTest, DismissingThePanelUnmutesOnlyAfterALinkClick) {
   sound().setGlobalVolume(0.2);
-  announce(game::services::CrossPromotion::MORE_APPS_DISMISSED);
+  announce(game::services::CrossPromotion::MOREAPPS_DISMISSED);
   EXPECT_EQ(sound().globalVolume(), 0.2);
   EXPECT_EQ(ads->calls, std::vector<std::string>{"banner(on)"});
 
-  announce(game::services::CrossPromotion::MORE_APPS_CLICKED);
-  announce(game::services::CrossPromotion::MORE_APPS_DISMISSED);
+  announce(game::services::CrossPromotion::MOREAPPS_CLICKED);
+  announce(game::services::CrossPromotion::MOREAPPS_DISMISSED);
   EXPECT_EQ(sound().globalVolume(), 1);
   EXPECT_FALSE(root->LumiVexOutClick);
 }
@@ -243,12 +243,12 @@ TEST_F(CrossPromotionSoundTest, DismissingThePanelUnmutesOnlyAfterALinkClick) {
 TEST_F(CrossPromotionSoundTest, TheGamesListenersSitAtPriorityTen) {
   std::string seen;
   crossPromo->dispatcher.addEventListener(
-      game::services::CrossPromotion::MORE_APPS_CLICKED, "before",
+      game::services::CrossPromotion::MOREAPPS_CLICKED, "before",
       [&](rt::Event&) { seen += root->LumiVexOutClick ? "B1" : "B0"; }, 11);
   crossPromo->dispatcher.addEventListener(
-      game::services::CrossPromotion::MORE_APPS_CLICKED, "after",
+      game::services::CrossPromotion::MOREAPPS_CLICKED, "after",
       [&](rt::Event&) { seen += root->LumiVexOutClick ? "A1" : "A0"; }, 9);
-  announce(game::services::CrossPromotion::MORE_APPS_CLICKED);
+  announce(game::services::CrossPromotion::MOREAPPS_CLICKED);
   EXPECT_EQ(seen, "B0A1");
 }
 

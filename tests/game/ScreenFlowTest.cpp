@@ -301,7 +301,7 @@ TEST_F(ScreenFlowTest, EndPageShowsTheNetworkInterstitialOnlyWhereAdsAreSupporte
   class Network : public ads::ChartboostAbsent {
    public:
     bool isAndroid() const override { return true; }
-    void startWith(const game::services::NetworkIds& ids) override { started = ids.appId; }
+    void startWith(const ads::ChartboostIds& ids) override { started = ids.appId; }
     bool hasInterstitial(std::string_view where) const override { return where == DEFAULT_LOCATION; }
     void showInterstitial(std::string_view) override { ++shown; }
     void ready() {
@@ -323,11 +323,12 @@ TEST_F(ScreenFlowTest, EndPageShowsTheNetworkInterstitialOnlyWhereAdsAreSupporte
     game::StartOptions options;
     options.services = services;
     options.services.adManager = [adFake](rt::Runtime&, const game::services::AdSettings&) { return adFake; };
-    options.services.interstitialNetwork = [network](rt::Runtime&) { return network; };
+    options.services.interstitialNetworks = {app::chartboostRow([network](rt::Runtime&) { return network; })};
     auto shell = game::start(android, options);
     network->ready();
     EXPECT_EQ(network->started.size(), 24u);
-    EXPECT_EQ(shell->chartBoost, network.get());
+    ASSERT_EQ(shell->interstitialNetworks.size(), 1u);
+    EXPECT_TRUE(shell->interstitialNetworks.front()->started());
     android.advance(rt::Millis(5000));
     shell->gotoAndStop("endpage");
     EXPECT_EQ(network->shown, supported ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShellArt.h"
+#include "app/wiring/Wiring.h"
 #include "game/Game.h"
 #include "game/Sound.h"
 #include "runtime/Runtime.h"
@@ -85,7 +86,7 @@ class ShellTest : public ::testing::Test {
   }
 
   game::services::ServiceFactories fakes() {
-    auto f = game::services::ServiceFactories::defaults();
+    auto f = app::defaultServices();
     f.adManager = [this](rt::Runtime&, const game::services::AdSettings&) { return ads; };
     f.crossPromotion = [this](rt::Runtime&) { return crossPromo; };
     f.leaveDialog = [this](rt::Runtime&, game::GameRoot&) { return leave; };

@@ -15,7 +15,7 @@ struct StartUpLog {
   std::string order;
   game::services::AdSettings ads;
   std::string gameKey;
-  game::services::NetworkIds network;
+  ads::ChartboostIds network;
   void add(const std::string& step) { order += (order.empty() ? "" : ",") + step; }
 };
 
@@ -34,7 +34,7 @@ class LoggedRate : public game::services::RatePrompt {
 
 game::services::ServiceFactories logged(StartUpLog& log, bool adsSupported) {
   using namespace game::services;
-  ServiceFactories f = ServiceFactories::defaults();
+  ServiceFactories f = app::defaultServices();
   f.localization = [&log](rt::Runtime&) {
     log.add("localization");
     return std::make_shared<FakeLocalization>();
@@ -61,13 +61,13 @@ game::services::ServiceFactories logged(StartUpLog& log, bool adsSupported) {
     log.add(kind == RatePromptKind::IosInlineStore ? "rate prompt (inline store)" : "rate prompt");
     return std::make_shared<LoggedRate>(log);
   };
-  f.interstitialNetwork = [&log](rt::Runtime& runtime) {
+  f.interstitialNetworks = {app::chartboostRow([&log](rt::Runtime& runtime) -> std::shared_ptr<ads::ChartboostSdk> {
     // Runs where the device says it is Android or iOS, as the platform's SDK would.
     struct Logged : ads::ChartboostAbsent {
       Logged(StartUpLog& l, std::string maker) : log(l), manufacturer(std::move(maker)) {}
       bool isAndroid() const override { return manufacturer.find("Android") != std::string::npos; }
       bool isIOS() const override { return manufacturer.find("iOS") != std::string::npos; }
-      void startWith(const NetworkIds& ids) override {
+      void startWith(const ads::ChartboostIds& ids) override {
         log.add("network start");
         log.network = ids;
       }
@@ -75,7 +75,7 @@ game::services::ServiceFactories logged(StartUpLog& log, bool adsSupported) {
       std::string manufacturer;
     };
     return std::make_shared<Logged>(log, runtime.device().manufacturer);
-  };
+  })};
   f.leaveDialog = [&log](rt::Runtime&, game::GameRoot& root) {
     log.add(root.currentFrame() == 1 && !root.isPlaying() ? "leave dialog (root stopped)" : "leave dialog");
     return std::make_shared<FakeLeaveDialog>();
@@ -190,7 +190,7 @@ TEST(StartUp, LocTxPlacesTextInTheDevicesLanguage) {
     s.records = std::make_unique<rt::LocalRecords>(records);
     rt::Runtime runtime(rt::RuntimeConfig{}, std::move(s));
     addShellArt(runtime.library());
-    auto root = game::start(runtime);
+    auto root = game::start(runtime, game::StartOptions{app::defaultServices()});
     ASSERT_TRUE(root->locTx);
     rt::TextField field;
     field.setWidth(300);

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "app/wiring/Wiring.h"
 #include "game/Game.h"
-#include "game/services/GameLocalization.h"
 #include "languages/LanguageTable.h"
+#include "localization/GameLocalization.h"
 #include "localization/TranslateClass.h"
 #include "localization/picker/McComboBox.h"
 #include "runtime/Clip.h"
@@ -58,7 +59,7 @@ class PlacedLabels : public rendertest::RenderTest {
     options.services.localization = [this](rt::Runtime& r) -> std::shared_ptr<game::services::Localization> {
       auto engine = std::make_unique<LabelInventory>(r, McComboBox::factory(r));
       inventory_ = engine.get();
-      return std::make_shared<game::services::GameLocalization>(std::move(engine));
+      return std::make_shared<localization::GameLocalization>(std::move(engine));
     };
     root_ = game::start(runtime, options);
     runtime.advance(rt::Millis(7500));
@@ -159,7 +160,7 @@ TEST_F(PlacedLabels, StartPageHolderShowsThePickerInTheDeviceLanguage) {
   rt::Runtime& runtime = makeRuntime("de-DE");
   auto problems = runtime.library().loadDirectory(std::string(SUDSY_ASSETS_DIR) + "/symbols");
   ASSERT_TRUE(problems.empty()) << problems.front();
-  auto root = game::start(runtime);
+  auto root = game::start(runtime, game::StartOptions{app::defaultServices()});
   runtime.advance(rt::Millis(7500));
   ASSERT_EQ(root->currentLabel(), "startpage");
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/autoplay/Autoplay.h"
+#include "app/wiring/Wiring.h"
 #include "backend/extension/DesktopDeviceId.h"
 #include "backend/images/SdlImageCodec.h"
 #include "backend/net/CurlHttpClient.h"
@@ -16,8 +17,8 @@
 #include "crosspromo/LumiVex.h"
 #include "crosspromo/PanelAndBanner.h"
 #include "crosspromo/utils/Path.h"
+#include "dialogs/DialogServices.h"
 #include "game/Game.h"
-#include "game/services/Dialogs.h"
 #include "gameplay/Gameplay.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
@@ -123,8 +124,8 @@ class GameUnderNetworkFaults : public ::testing::TestWithParam<GameFault> {
 
   // As the program starts it, with the privacy page behind the same network.
   void startGame() {
-    game::StartOptions start;
-    start.services.privacyWindow = game::services::privacyWindowFactory(network_.url("/privacy-policy.html"));
+    game::StartOptions start{app::defaultServices()};
+    start.services.privacyWindow = dialogs::privacyWindowFactory(network_.url("/privacy-policy.html"));
     start.installers.push_back(gameplay::install);
     start.services.crossPromotion = crosspromo::CrossPromotionService::make;
     crosspromo::installPanelAndBanner();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/wiring/Wiring.h"
 #include "backend/text/PangoTextMetrics.h"
 #include "backend/video/HeadlessHost.h"
 #include "game/Game.h"
@@ -55,7 +56,7 @@ class HeadlessGame {
       problems += p + "\n";
     if (!problems.empty()) throw std::runtime_error("the shipped art does not load:\n" + problems);
     host_ = std::make_unique<backend::HeadlessHost>(*runtime_, metrics);
-    game::StartOptions start;
+    game::StartOptions start{app::defaultServices()};
     start.installers.push_back([](game::GameRoot& root) { gameplay::install(root); });
     root_ = game::start(*runtime_, start);
   }

@@ -55,32 +55,32 @@ void ChartboostHookup::initialized() {
 }
 
 void ChartboostHookup::unmuteIfClicked() {
-  if (!host_.chartboostSoundOff) return;
+  if (!host_.mutedByAdClick) return;
   host_.activateSound(true);
-  host_.chartboostSoundOff = false;
+  host_.mutedByAdClick = false;
 }
 
 void ChartboostHookup::ChartBoostDismissed() {
   log("dismissed interstitial");
-  host_.chartBoostInterstitial = false;
+  host_.focusLossExcused = false;
 }
 
 void ChartboostHookup::ChartboostClosed() {
   log("closed interstitial");
-  host_.chartBoostInterstitial = false;
+  host_.focusLossExcused = false;
   unmuteIfClicked();
 }
 
 void ChartboostHookup::ChartboostClicked() {
   log("clicked interstitial");
   host_.activateSound(false);
-  host_.chartboostSoundOff = true;
+  host_.mutedByAdClick = true;
   app_.addEventListener(rt::Event::ACTIVATE, "ChartboostOnActivate", [this](rt::Event&) { ChartboostOnActivate(); });
 }
 
 void ChartboostHookup::ChartboostFailed() {
   log("failed interstitial");
-  host_.chartBoostInterstitial = false;
+  host_.focusLossExcused = false;
 }
 
 void ChartboostHookup::ChartBoostMoreAppsClosed() {
@@ -95,19 +95,19 @@ void ChartboostHookup::ChartBoostMoreAppsDismissed() {
 
 void ChartboostHookup::moreAppsGone() {
   unmuteIfClicked();
-  host_.chartBoostInterstitial = false;
+  host_.focusLossExcused = false;
   sdk_->cacheMoreApps(ChartboostSdk::DEFAULT_LOCATION);
 }
 
 void ChartboostHookup::ChartBoostMoreAppsClick() {
   log("app listing clicked on more apps");
   host_.activateSound(false);
-  host_.chartboostSoundOff = true;
+  host_.mutedByAdClick = true;
 }
 
 void ChartboostHookup::ChartBoostMoreAppsFailed() {
   log("failed more apps");
-  host_.chartBoostInterstitial = false;
+  host_.focusLossExcused = false;
 }
 
 void ChartboostHookup::ChartboostOnActivate() {

@@ -9,15 +9,16 @@
 namespace ads {
 
 // The game's side of the Chartboost network: starts the SDK, caches an interstitial once it is
-// initialised, and keeps the sound and the resume dialog's excuse flag in step with what the
-// player does with the network's ads.
+// initialised, and keeps the sound and the resume dialog's focus-loss excuse in step with what
+// the player does with the network's ads.
 class ChartboostHookup {
  public:
   // The game root's parts the hookup works on.
   struct Host {
     std::function<void(bool)> activateSound;
-    bool& chartBoostInterstitial;
-    bool& chartboostSoundOff;
+    // The shell's chartBoostInterstitial and chartboostSoundOff.
+    bool& focusLossExcused;
+    bool& mutedByAdClick;
     // Set to the SDK once it reports that it is initialised.
     ChartboostSdk*& chartBoost;
   };

@@ -153,13 +153,13 @@ void LeaveUi::removeStage() {
 void LeaveUi::onDeactivate() {
   GameRoot* root = gameRoot();
   if (!root) return;
-  if (!root->preloaderActive && !root->chartBoostInterstitial) {
+  if (!root->preloaderActive && !root->focusLossExcused) {
     mute();
     putUp();
     displayResumeUi();
   }
   // The flag excuses exactly one loss of focus.
-  if (root->chartBoostInterstitial) root->chartBoostInterstitial = false;
+  if (root->focusLossExcused) root->focusLossExcused = false;
 }
 
 void LeaveUi::onExiting() { mute(); }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/GameRoot.h"
-#include "game/services/CrossPromotion.h"
+#include "services/CrossPromotion.h"
 #include "game/services/LeaveDialog.h"
 #include "runtime/Clip.h"
 #include "runtime/Event.h"
@@ -26,7 +26,7 @@ namespace game::leave {
 
 // Where the dialog asks the cross-promotion library to put its banner carousel, in the dialog's
 // own units.
-using CarouselPlacement = services::BannerRequest;
+using CarouselPlacement = services::BannerPlacement;
 using ShowCarousel = std::function<void(const CarouselPlacement&)>;
 
 // The leave and resume dialog. The leave panel asks whether to quit and opens on the back and

@@ -15,10 +15,13 @@ void showNetworkInterstitial(GameRoot& root) {
   if (!root.adMob->isSupported()) return;
   rt::trace("showing chartboost");
   // Set whether or not an ad shows: the next loss of focus belongs to it.
-  root.chartBoostInterstitial = true;
+  root.focusLossExcused = true;
   root.adMob->setVisibility(false);
-  constexpr auto where = services::InterstitialNetwork::DEFAULT_LOCATION;
-  if (root.chartBoost && root.chartBoost->hasInterstitial(where)) root.chartBoost->showInterstitial(where);
+  for (const auto& network : root.interstitialNetworks)
+    if (network->started() && network->has()) {
+      network->show();
+      return;
+    }
 }
 
 }  // namespace

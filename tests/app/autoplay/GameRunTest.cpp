@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/autoplay/Autoplay.h"
+#include "app/wiring/Wiring.h"
 #include "game/Game.h"
 #include "gameplay/Gameplay.h"
 #include "runtime/TextField.h"
@@ -48,7 +49,7 @@ Playthrough playTheGame(const autoplay::Pace& pace, int games = 1) {
     for (const auto& p : runtime.library().loadDirectory((fs::path(SUDSY_ASSETS_DIR) / "symbols").string()))
       run.problems += p + "\n";
     if (run.problems.empty()) {
-      game::StartOptions start;
+      game::StartOptions start{app::defaultServices()};
       start.installers.push_back([](game::GameRoot& root) { gameplay::install(root); });
       auto root = game::start(runtime, start);
       std::ostringstream out, err;

@@ -95,7 +95,7 @@ TEST(LeaveLayout, AsksForTheCarouselInsideTheDialogOncePerPuttingUp) {
   const CarouselPlacement& p = asked[0];
   const double w = 720.0 / 1269, h = 434.0 / 765;
   EXPECT_EQ(p.type, "horizontal");
-  EXPECT_EQ(p.parent, d.ui.get());
+  EXPECT_EQ(p.holder, d.ui.get());
   const std::pair<double, double> values[] = {
       {p.x, 230 * w},           {p.y, 459 * h},          {p.width, 800 * w},           {p.height, 270 * h},
       {p.containerX, 64 * w},   {p.containerY, 12 * h},  {p.containerWidth, 724 * w},  {p.containerHeight, 248 * h},

@@ -350,7 +350,7 @@ TEST_F(LeaveTest, BackFromALinkInTheResumePanelStaysMutedUntilThePanelIsTapped) 
 TEST_F(LeaveTest, BackFromALinkWithoutTheDialogUnmutesAndOpensNothing) {
   startWithDialog();
   toStartPage();
-  crossPromo->announce(game::services::CrossPromotion::MORE_APPS_CLICKED);
+  crossPromo->announce(game::services::CrossPromotion::MOREAPPS_CLICKED);
   EXPECT_EQ(volume(), 0);
   runtime.app().deactivate();
   runtime.app().activate();

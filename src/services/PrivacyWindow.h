@@ -2,10 +2,10 @@
 
 #include "runtime/Clip.h"
 
-namespace game::services {
+namespace services {
 
-// The privacy-policy window: one per process, hidden at start-up, shown over the whole stage
-// that `host` is on.
+// The privacy-policy window: one per run, hidden at start-up, shown over the whole stage that
+// `host` is on.
 class PrivacyWindow {
  public:
   virtual ~PrivacyWindow() = default;
@@ -13,4 +13,4 @@ class PrivacyWindow {
   virtual void hide() = 0;
 };
 
-}  // namespace game::services
+}  // namespace services

@@ -6,24 +6,25 @@
 #include "runtime/Clip.h"
 #include "runtime/EventDispatcher.h"
 
-namespace game::services {
+namespace services {
 
 // Where a screen wants the banner carousel: its type ("horizontal" or "vertical"), its place and
-// size in `parent`, the container inside it and the thumbnail size (0: computed), in the
-// parent's units.
-struct BannerRequest {
+// size in `holder`, the container inside it and the thumbnail size (0: layout 1 computes it), in
+// the holder's units.
+struct BannerPlacement {
   std::string type;
   double x = 0, y = 0, width = 0, height = 0;
-  rt::Clip* parent = nullptr;
+  rt::Clip* holder = nullptr;
   double containerX = 0, containerY = 0, containerWidth = 0, containerHeight = 0;
   double thumbSize = 0;
 };
 
-// The cross-promotion library as the shell uses it. Its events go out through DISPACHER.
+// The cross-promotion library as the shell uses it. Its events go out through DISPACHER; these
+// are their one definition (the library announces them under the same names).
 class CrossPromotion {
  public:
-  static constexpr std::string_view MORE_APPS_CLICKED = "moreAppsClicked";
-  static constexpr std::string_view MORE_APPS_DISMISSED = "moreAppsDismissed";
+  static constexpr std::string_view MOREAPPS_CLICKED = "moreAppsClicked";
+  static constexpr std::string_view MOREAPPS_DISMISSED = "moreAppsDismissed";
   static constexpr std::string_view BANNER_CLICKED = "bannerClicked";
 
   virtual ~CrossPromotion() = default;
@@ -31,11 +32,12 @@ class CrossPromotion {
   virtual rt::EventDispatcher& DISPACHER() = 0;
   // Opens the more-games panel over `host`'s stage.
   virtual void showMoreGamesApp(rt::Clip& host) = 0;
-  // Shows the banner carousel where the request says (none where the library has no banner).
-  virtual void show(const BannerRequest&) {}
+  // Shows the banner carousel where the placement says (none where the library has no banner).
+  virtual void show(const BannerPlacement&) {}
 };
 
-// Until the library lands: an event source that never fires and a panel that never opens.
+// Where the library is not wired in: an event source that never fires and a panel that never
+// opens.
 class CrossPromotionAbsent : public CrossPromotion {
  public:
   void init(const std::string&) override {}
@@ -46,4 +48,4 @@ class CrossPromotionAbsent : public CrossPromotion {
   rt::EventDispatcher dispatcher_;
 };
 
-}  // namespace game::services
+}  // namespace services

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "game/services/Localization.h"
 #include "localization/TranslateClass.h"
+#include "services/Localization.h"
 
-namespace game::services {
+namespace localization {
 
 // The game's localization singleton, TranslateClass, as the shell uses it.
-class GameLocalization : public Localization {
+class GameLocalization : public services::Localization {
  public:
-  explicit GameLocalization(std::unique_ptr<localization::TranslateClass> engine) : engine_(std::move(engine)) {}
+  explicit GameLocalization(std::unique_ptr<TranslateClass> engine) : engine_(std::move(engine)) {}
 
   void locText(rt::TextField& tf, std::string_view dicKey, int maxLine, bool setY, std::string_view toCase,
                bool toCenter) override {
@@ -20,10 +20,10 @@ class GameLocalization : public Localization {
     auto picker = engine_->mcComboBox();
     return picker ? picker->display() : nullptr;
   }
-  localization::TranslateClass& engine() { return *engine_; }
+  TranslateClass& engine() { return *engine_; }
 
  private:
-  std::unique_ptr<localization::TranslateClass> engine_;
+  std::unique_ptr<TranslateClass> engine_;
 };
 
-}  // namespace game::services
+}  // namespace localization

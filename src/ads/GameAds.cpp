@@ -1,8 +1,8 @@
-#include "game/services/GameAds.h"
+#include "ads/GameAds.h"
 
-namespace game::services {
+namespace ads {
 
-GameAds::GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extension, const AdSettings& settings)
+GameAds::GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extension, const services::AdSettings& settings)
     : manager_(std::make_unique<ads::AdMobAsV3>(runtime, std::move(extension), settings)) {
   for (auto type : ads::AdMobAsV3::kEvents)
     manager_->addEventListener(type, "GameAds", [this](rt::Event& e) {
@@ -11,4 +11,4 @@ GameAds::GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extens
     });
 }
 
-}  // namespace game::services
+}  // namespace ads

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace game::services {
+namespace services {
 
 // The rate-us controller over the native rate-prompt extension.
 class RatePrompt {
@@ -16,4 +16,4 @@ class RatePrompt {
 // inline, elsewhere with all its defaults.
 enum class RatePromptKind { Defaults, IosInlineStore };
 
-}  // namespace game::services
+}  // namespace services

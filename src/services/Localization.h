@@ -6,7 +6,7 @@
 #include "runtime/Clip.h"
 #include "runtime/TextField.h"
 
-namespace game::services {
+namespace services {
 
 // Places the text of a translation key into a field, fitted to it: line limit, whether the
 // placement is recorded for redraws, case mode ("caseNo", "caseUp", "caseLow", "caseUpFirst"),
@@ -24,8 +24,9 @@ class Localization {
   virtual rt::DisplayObjectPtr mcComboBox() = 0;
 };
 
-// Where the engine cannot start (no language files): writes "!!!KEY!!!", as the engine does for
-// a key it lacks, so that a label with no dictionary behind it is obvious on screen.
+// Where the engine cannot start (no language files) or is not wired in: writes "!!!KEY!!!", as
+// the engine does for a key it lacks, so that a label with no dictionary behind it is obvious on
+// screen.
 class LocalizationAbsent : public Localization {
  public:
   void locText(rt::TextField& tf, std::string_view dicKey, int maxLine, bool setY, std::string_view toCase,
@@ -33,4 +34,4 @@ class LocalizationAbsent : public Localization {
   rt::DisplayObjectPtr mcComboBox() override { return nullptr; }
 };
 
-}  // namespace game::services
+}  // namespace services

@@ -3,20 +3,19 @@
 #include <memory>
 
 #include "ads/AdMobAsV3.h"
-#include "ads/Backends.h"
-#include "game/services/AdManager.h"
+#include "services/AdManager.h"
 
 namespace rt {
 class Runtime;
 }
 
-namespace game::services {
+namespace ads {
 
 // The game's ad manager, AdMobAsV3, as the shell uses it; its events are passed on as the
 // shell's.
-class GameAds : public AdManager {
+class GameAds : public services::AdManager {
  public:
-  GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extension, const AdSettings& settings);
+  GameAds(rt::Runtime& runtime, std::shared_ptr<ads::AdsExtension> extension, const services::AdSettings& settings);
 
   bool isSupported() const override { return manager_->isSupported(); }
   void showInterstitialAd(bool displayLoadMc) override { manager_->showInterstitialAd(displayLoadMc); }
@@ -28,4 +27,4 @@ class GameAds : public AdManager {
   std::unique_ptr<ads::AdMobAsV3> manager_;
 };
 
-}  // namespace game::services
+}  // namespace ads
