@@ -19,14 +19,19 @@ constexpr LanguageRow kShipped[] = {
     {"DE", "TranslateClass_DE", "LocLUMIVEX_DE", "de", "Deutsch", "de", "", 0, "", kLatin},
     {"EN", "TranslateClass_UK", "LocLUMIVEX_UK", "en_uk", "English (UK)", "en-GB", "", 0, "", kLatin},
     {"ES", "TranslateClass_ES", "LocLUMIVEX_ES", "es", "Español (España)", "es", "", 0, "", kLatin},
-    {"ES-AR", "TranslateClass_AR", "LocLUMIVEX_AR", "es_ar", "Español (Argentina)", "es-AR", "", 0, "", kLatin},
-    {"MX", "TranslateClass_MX", "LocLUMIVEX_MX", "es_mx", "Español (México)", "es-MX", "", 0, "", kLatin},
+    // Uruguay and Paraguay say "vos" as Argentina does.
+    {"ES-AR", "TranslateClass_AR", "LocLUMIVEX_AR", "es_ar", "Español (Argentina)", "es-AR", "es-UY es-PY", 0, "", kLatin},
+    // Mexican Spanish is the neutral choice for the rest of the Americas.
+    {"MX", "TranslateClass_MX", "LocLUMIVEX_MX", "es_mx", "Español (México)", "es-MX",
+     "es-419 es-US es-CO es-CL es-PE es-VE es-EC es-GT es-CU es-BO es-DO es-HN es-SV es-NI es-CR es-PA es-PR", 0, "",
+     kLatin},
     {"FR", "TranslateClass_FR", "LocLUMIVEX_FR", "fr", "Français", "fr", "", -1, "", kLatin},
     {"IT", "TranslateClass_IT", "LocLUMIVEX_IT", "it", "Italiano", "it", "", 0, "", kLatin},
     {"PL", "TranslateClass_PL", "LocLUMIVEX_PL", "pl", "Polski", "pl", "", -1, "", kLatin},
     {"HU", "TranslateClass_HU", "LocLUMIVEX_HU", "hu", "Magyar", "hu", "", 0, "", kLatin},
     {"NL", "TranslateClass_NL", "LocLUMIVEX_NL", "nl", "Nederlands", "nl", "", 0, "", kLatin},
-    {"NB", "TranslateClass_NB", "LocLUMIVEX_NB", "nb", "Norsk bokmål", "nb", "", 0, "", kLatin},
+    // Bokmål is what "no" devices mean and what Nynorsk readers read too.
+    {"NB", "TranslateClass_NB", "LocLUMIVEX_NB", "nb", "Norsk bokmål", "nb", "no nn", 0, "", kLatin},
     {"BR", "TranslateClass_BR", "LocLUMIVEX_BR", "br", "Português (Brasil)", "pt-BR", "", 0, "", kLatin},
     {"PT", "TranslateClass_PT", "LocLUMIVEX_PT", "pt", "Português (Portugal)", "pt", "", 0, "", kLatin},
     {"RU", "TranslateClass_RU", "LocLUMIVEX_RU", "ru", "Русский", "ru", "", 0, "", kLatin},
@@ -34,12 +39,15 @@ constexpr LanguageRow kShipped[] = {
     {"FI", "TranslateClass_FI", "LocLUMIVEX_FI", "fi", "Suomi", "fi", "", 0, "", kLatin},
     {"TR", "TranslateClass_TR", "LocLUMIVEX_TR", "tr", "Türkçe", "tr", "", 0, "tr", kLatin},
     {"MS", "TranslateClass_MS", "LocLUMIVEX_MS", "ms", "Bahasa Melayu", "ms", "", 0, "", kLatin},
-    {"ZH", "TranslateClass_ZH", "LocLUMIVEX_ZH", "zh", "中文", "zh-CN", "", 0, "", "Noto Sans CJK SC, Noto Sans"},
+    {"ZH", "TranslateClass_ZH", "LocLUMIVEX_ZH", "zh", "简体中文", "zh-CN", "zh-Hans zh-SG", 0, "", "Noto Sans CJK SC, Noto Sans"},
     {"JA", "TranslateClass_JA", "LocLUMIVEX_JA", "ja", "日本語", "ja", "", 0, "", "Noto Sans CJK JP, Noto Sans"},
     {"KO", "TranslateClass_KO", "LocLUMIVEX_KO", "ko", "한국어", "ko", "", 0, "", "Noto Sans CJK KR, Noto Sans"},
     {"AR", "TranslateClass_ARA", "LocLUMIVEX_ARA", "ar", "العربية", "ar", "", 0, "", kArabic, true},
     {"TH", "TranslateClass_TH", "LocLUMIVEX_TH", "th", "ไทย", "th", "", 0, "", kThai},
     {"HI", "TranslateClass_HI", "LocLUMIVEX_HI", "hi", "हिन्दी", "hi", "", 0, "", kDevanagari},
+    // Taiwan's vocabulary; Hong Kong and Macao read the same characters.
+    {"ZH-TW", "TranslateClass_TW", "LocLUMIVEX_TW", "zh_tw", "繁體中文", "zh-TW", "zh-HK zh-MO zh-Hant", 0, "",
+     "Noto Sans CJK TC, Noto Sans"},
     {"CS", "", "LocLUMIVEX_CS", "cs", "Čeština", "cs", "", 0, "", kLatin},
 };
 

@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"ArgentineDevice", std::nullopt, "es-AR", 6, "ES-AR"},
                     ChoiceCase{"ArgentineWithScript", std::nullopt, "es-Latn-AR", 6, "ES-AR"},
                     ChoiceCase{"SpanishDevice", std::nullopt, "es-ES", 5, "ES"},
-                    ChoiceCase{"LatinAmericanSpanishIsNoVariant", std::nullopt, "es-419", 5, "ES"},
+                    ChoiceCase{"LatinAmericanSpanishGetsMexican", std::nullopt, "es-419", 7, "MX"},
                     ChoiceCase{"GreekDeviceGetsFirst", std::nullopt, "el-GR", 1, "EN-US"},
                     ChoiceCase{"CzechDeviceGetsFirst", std::nullopt, "cs-CZ", 1, "EN-US"},
-                    ChoiceCase{"ChineseTaiwan", std::nullopt, "zh-TW", 21, "ZH"},
+                    ChoiceCase{"ChineseTaiwanGetsTraditional", std::nullopt, "zh-TW", 27, "ZH-TW"},
                     ChoiceCase{"ChineseLocaleForm", std::nullopt, "zh_CN.UTF-8", 21, "ZH"},
-                    ChoiceCase{"ChineseScriptTag", std::nullopt, "zh-Hant-HK", 21, "ZH"},
+                    ChoiceCase{"ChineseScriptTag", std::nullopt, "zh-Hant-HK", 27, "ZH-TW"},
                     ChoiceCase{"ArabicDeviceGetsArabicNotArgentine", std::nullopt, "ar-EG", 24, "AR"},
                     ChoiceCase{"ArabicOfArgentinaIsStillArabic", std::nullopt, "ar-AR", 24, "AR"},
                     ChoiceCase{"SwedishLocaleForm", std::nullopt, "sv_SE.UTF-8", 17, "SV"},
@@ -271,7 +271,7 @@ TEST(LanguageChoice, GameEngineDrivesItsPicker) {
   EXPECT_EQ(made, "3 menuAlignmentCenter");
   EXPECT_EQ(given, &loc);
   EXPECT_EQ(picker->log,
-            "+en_us+da+de+en_uk+es+es_ar+es_mx+fr+it+pl+hu+nl+nb+br+pt+ru+sv+fi+tr+ms+zh+ja+ko+ar+th+hi chosen:da");
+            "+en_us+da+de+en_uk+es+es_ar+es_mx+fr+it+pl+hu+nl+nb+br+pt+ru+sv+fi+tr+ms+zh+ja+ko+ar+th+hi+zh_tw chosen:da");
 
   // A pick switches the language and every text at once.
   auto label = makeField(300, 40, 0, 12);

@@ -31,9 +31,6 @@ std::string fontFamiliesFor(std::string_view lang) {
   const std::string primary = languages::primaryLanguage(tag);
   for (auto [other, like] : kSameScript)
     if (primary == other) tag = like;
-  if (primary == "zh" && (tag.find("-tw") != std::string::npos || tag.find("-hk") != std::string::npos ||
-                          tag.find("-mo") != std::string::npos || tag.find("-hant") != std::string::npos))
-    return "Noto Sans CJK TC, Noto Sans";
   const languages::LanguageRow* row = languages::forTag(table, tag);
   return row ? std::string(row->fonts) : "Noto Sans";
 }

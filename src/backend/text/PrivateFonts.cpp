@@ -47,7 +47,7 @@ std::vector<std::string_view> PrivateFonts::keptFamilies() {
       keep(row.fonts.substr(start, end - start));
       start = end + 2;
     }
-  for (std::string_view family : {"Noto Sans CJK TC", "Noto Sans Hebrew", "Noto Sans Armenian", "Noto Sans Georgian",
+  for (std::string_view family : {"Noto Sans Hebrew", "Noto Sans Armenian", "Noto Sans Georgian",
                                   "Noto Sans Bengali", "Noto Sans Tamil", "Noto Sans Symbols", "Noto Sans Symbols2",
                                   "Noto Sans Math"})
     keep(family);

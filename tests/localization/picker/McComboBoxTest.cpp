@@ -199,9 +199,10 @@ TEST_F(GamePicker, EveryButtonShowsItsOwnFlagAndNameAndIsNamedForItsFlag) {
             "flag_fr Français\nflag_it Italiano\nflag_pl Polski\nflag_hu Magyar\nflag_nl Nederlands\n"
             "flag_nb Norsk bokmål\nflag_br Português (Brasil)\nflag_pt Português (Portugal)\n"
             "flag_ru Русский\nflag_sv Svenska\nflag_fi Suomi\nflag_tr Türkçe\nflag_ms Bahasa Melayu\n"
-            "flag_zh 中文\nflag_ja 日本語\nflag_ko 한국어\nflag_ar العربية\nflag_th ไทย\nflag_hi हिन्दी\n");
+            "flag_zh 简体中文\nflag_ja 日本語\nflag_ko 한국어\nflag_ar العربية\nflag_th ไทย\nflag_hi हिन्दी\n"
+            "flag_zh_tw 繁體中文\n");
   // No Latin letter hides in a name of another script.
-  for (std::string_view label : {"ru", "zh", "ja", "ko", "ar", "th", "hi"})
+  for (std::string_view label : {"ru", "zh", "ja", "ko", "ar", "th", "hi", "zh_tw"})
     for (char c : button(label).lang->long_) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << label;
 }
 
@@ -226,7 +227,8 @@ TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsFittedFromTwentyDownOnAtMostTw
       {"ru", "РУССКИЙ", 20, 1},                 // Cyrillic throughout
       {"es_mx", "ESPAÑOL\n(MÉXICO)", 16, 2},    // the region on its own line
       {"es_ar", "ESPAÑOL\n(ARGENTINA)", 13, 2},  // 0.6 × 13 × 11 + 5 = 90.8
-      {"zh", "中文", 20, 1},
+      {"zh", "简体中文", 20, 1},
+      {"zh_tw", "繁體中文", 20, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.iconLabel);
