@@ -173,14 +173,20 @@ Script script() {
   s.finale = {1, 900, "dream01"};
   s.doneLabel = "loaderpage";
   s.face = "scene1.face";
-  // Characters and props that answer a press outside their step.
+  // Characters and props that answer a press outside their step, the small ones first (a toy
+  // in front of the puppy takes the press).
   s.props = {
-      {.parts = {"scene1.face"}, .sounds = {"gigglesound", "giggle2sound"}, .face = true},
       {.parts = {"item.toy05"}, .sounds = {"squeaksound", "squeak2sound"}},
       {.parts = {"item.toy011"}, .sounds = {"boingsound", "popsound"}},
       {.parts = {"item.toy012"}, .sounds = {"popsound", "squeaksound"}},
       {.parts = {"item.toy013"}, .sounds = {"squeak2sound", "popsound"}},
       {.parts = {"item.toy014"}, .sounds = {"popsound", "boingsound"}},
+      {.parts = {"dust011"}, .sounds = {"popsound"}},
+      {.parts = {"dust012"}, .sounds = {"popsound"}},
+      {.parts = {"dust013"}, .sounds = {"popsound"}},
+      {.parts = {"scene1.face", "scene1.head", "scene1.ears", "scene1.body", "scene1.tail"},
+       .sounds = {"gigglesound", "giggle2sound"},
+       .face = true},
       {.parts = {"scene1.window"}, .sounds = {"chimesound"}},
   };
   return s;

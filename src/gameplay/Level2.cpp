@@ -185,15 +185,22 @@ Script script() {
   s.finale = {2, 980, "dream02"};
   s.doneLabel = "selectionpage";
   s.face = "room01.kitten.face";
-  // Characters and props that answer a press outside their step.
+  // Characters and props that answer a press outside their step, the small ones first.
   s.props = {
-      {.parts = {"room01.kitten.face"}, .sounds = {"giggle2sound", "gigglesound"}, .face = true},
       {.parts = {"room01.obj1"}, .sounds = {"squeaksound", "popsound"}},
       {.parts = {"room01.obj2"}, .sounds = {"popsound", "squeak2sound"}},
       {.parts = {"room01.obj3"}, .sounds = {"boingsound", "popsound"}},
       {.parts = {"room01.obj4"}, .sounds = {"squeak2sound", "boingsound"}},
       {.parts = {"room01.objj1"}, .sounds = {"popsound", "squeaksound"}},
       {.parts = {"room01.objj2"}, .sounds = {"boingsound", "squeak2sound"}},
+      {.parts = {"dust011"}, .sounds = {"popsound"}},
+      {.parts = {"dust012"}, .sounds = {"popsound"}},
+      {.parts = {"dust013"}, .sounds = {"popsound"}},
+      {.parts = {"dust014"}, .sounds = {"popsound"}},
+      {.parts = {"box1"}, .sounds = {"boingsound"}},
+      {.parts = {"box2"}, .sounds = {"boingsound"}},
+      {.parts = {"room01.kitten.face", "room01.kitten"}, .sounds = {"giggle2sound", "gigglesound"}, .face = true},
+      {.parts = {"room01.door01"}, .sounds = {"boingsound"}},
       {.parts = {"room01.window"}, .sounds = {"chimesound"}},
       {.parts = {"room01.pictures"}, .sounds = {"popsound", "chimesound"}},
   };

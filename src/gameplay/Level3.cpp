@@ -129,10 +129,15 @@ Script script() {
   s.finale = {3, 1000, "dream03"};
   s.doneLabel = "loaderpage";
   s.face = "item1.face";
-  // Characters and props that answer a press outside their step.
+  // Characters and props that answer a press outside their step, the small ones first.
   s.props = {
-      {.parts = {"item1.face"}, .sounds = {"gigglesound", "giggle2sound"}, .face = true},
       {.parts = {"bath.duck"}, .sounds = {"squeaksound", "squeak2sound"}},
+      {.parts = {"dust011"}, .sounds = {"popsound"}},
+      {.parts = {"bath.slippers"}, .sounds = {"popsound", "squeaksound"}},
+      {.parts = {"bath.shelf"}, .sounds = {"popsound", "chimesound"}},
+      {.parts = {"bath.mirror"}, .sounds = {"chimesound"}},
+      {.parts = {"bath.towel"}, .sounds = {"popsound"}},
+      {.parts = {"item1.face", "item1"}, .sounds = {"gigglesound", "giggle2sound"}, .face = true},
       {.parts = {"bath.bucket"}, .sounds = {"boingsound", "popsound"}},
       {.parts = {"bath.window"}, .sounds = {"chimesound"}},
   };

@@ -119,10 +119,15 @@ Script script() {
   s.finale = {4, 980, "dream04"};
   s.doneLabel = "endpage";
   s.face = "task02.face";
-  // Characters and props that answer a press outside their step.
+  // Characters and props that answer a press outside their step, the small ones first. The car
+  // springs as one: its body, wheels, lights, roof rack and dirt.
   s.props = {
-      {.parts = {"task02.face"}, .sounds = {"giggle2sound", "gigglesound"}, .face = true},
       {.parts = {"box01"}, .sounds = {"boingsound", "popsound"}},
+      {.parts = {"task02.face", "task02"}, .sounds = {"giggle2sound", "gigglesound"}, .face = true},
+      {.parts = {"street.sign"}, .sounds = {"boingsound", "popsound"}},
+      {.parts = {"street.car", "street.wheels", "task01", "box1", "clean001", "clean002", "clean003", "clean004",
+                 "clean005", "clean006", "clean007", "clean008"},
+       .sounds = {"boingsound", "squeaksound"}},
   };
   return s;
 }
