@@ -4,6 +4,7 @@
 
 #include "dialogs/PolicyCache.h"
 #include "dialogs/PolicyHtml.h"
+#include "localization/TranslateClass.h"
 #include "runtime/Runtime.h"
 #include "runtime/Stage.h"
 #include "runtime/Trace.h"
@@ -16,6 +17,13 @@ constexpr std::string_view kPointerUpId = "PrivacyPolicy.pointerUp";
 constexpr double kPolicyTop = -340;
 constexpr double kThumbTop = -260;
 constexpr double kThumbTravel = 555;
+
+// The message in the current language, or in English where its file lacks the key.
+std::string pleaseConnectText() {
+  const auto* loc = localization::TranslateClass::instance();
+  const std::optional<std::string> text = loc ? loc->getTxt(localization::TranslateClass::IDS_TR_PRIVACY_CONNECT) : std::nullopt;
+  return text && !text->empty() ? *text : std::string(PrivacyPolicy::TXT_PLEASE_CONNECT);
+}
 
 size_t characters(std::string_view s) {
   size_t n = 0;
@@ -136,7 +144,8 @@ void PrivacyPolicy::pleaseConnect() {
   rt::TextFormat format = txt_->defaultTextFormat();
   format.size = 35;
   txt_->setDefaultTextFormat(format);
-  txt_->setText(std::string(TXT_PLEASE_CONNECT));
+  txt_->setText(pleaseConnectText());
+  showsMessage_ = true;
   // No policy is shown any more, so its scroll range goes: the message stays in view.
   _txtYm = 0;
   _press = false;
@@ -145,6 +154,7 @@ void PrivacyPolicy::pleaseConnect() {
 }
 
 void PrivacyPolicy::showPolicy(const std::string& html) {
+  showsMessage_ = false;
   txt_->setY(kPolicyTop);
   placeThumb();
   txt_->setHeight(15000);
@@ -175,7 +185,7 @@ void PrivacyPolicy::placeThumb() {
 }
 
 void PrivacyPolicy::tick() {
-  if (!txt_->isHtml() && txt_->text() == TXT_PLEASE_CONNECT && _callCount < CALL_TRY_MAX) {
+  if (showsMessage_ && _callCount < CALL_TRY_MAX) {
     if (--_callDelay <= 0) {
       _callDelay = CALL_TRY_EVERY_SEC;
       ++_callCount;
@@ -210,6 +220,8 @@ void PrivacyPolicy::show(rt::DisplayObject& host) {
       if (auto keep = self.lock()) static_cast<PrivacyPolicy&>(*keep).pointerUp();
     });
   }
+  // The player may have picked another language since the message was written.
+  if (showsMessage_) txt_->setText(pleaseConnectText());
   auto me = shared_from_this();
   if (parent() == stage) stage->setChildIndex(*this, stage->numChildren() - 1);
   else stage->addChild(me);

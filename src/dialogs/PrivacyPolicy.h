@@ -28,8 +28,9 @@ class PrivacyPolicy : public rt::Clip {
  public:
   static constexpr int CALL_TRY_EVERY_SEC = 240;  // display frames between retries
   static constexpr int CALL_TRY_MAX = 5;
+  // The please-connect message where the current language has no text for its key.
   static constexpr std::string_view TXT_PLEASE_CONNECT =
-      "No Internet connexion detected. Please first connect to Internet to read our Privacy Policy.";
+      "No internet connection. Please connect to the internet to read our privacy policy.";
   static constexpr std::string_view LINK_COLOR = "#00C26F";
   static constexpr size_t MIN_TEXT_LEN = 3000;  // characters
   static constexpr std::string_view kClassName = "McWin";
@@ -54,6 +55,8 @@ class PrivacyPolicy : public rt::Clip {
   int txtYm() const { return _txtYm; }
   int callCount() const { return _callCount; }
   int callDelay() const { return _callDelay; }
+  // Whether the window shows the please-connect message rather than a policy.
+  bool showsMessage() const { return showsMessage_; }
   bool dragging() const { return _press; }
 
  private:
@@ -76,6 +79,7 @@ class PrivacyPolicy : public rt::Clip {
   rt::Stage* stage_ = nullptr;  // where the pointer-up handler sits
   rt::TextFormat policyFormat_;  // the text view's format in the art
 
+  bool showsMessage_ = false;
   bool _inited = false;
   bool _press = false;
   double _lastMouseY = 0;

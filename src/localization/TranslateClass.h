@@ -26,7 +26,7 @@ namespace localization {
   X(IDS_TR_CONTINUE) X(IDS_TR_STORE) X(IDS_TR_MARKET) X(IDS_TR_CHOOSE_AN_IMAGE) X(IDS_TR_BACKGROUND)           \
   X(IDS_TR_FANTASTIC) X(IDS_TR_FABULOUS) X(IDS_TR_GREAT_JOB) X(IDS_TR_VERY_GOOD) X(IDS_TR_NICE)                \
   X(IDS_TR_AMAZING) X(IDS_TR_AWESOME) X(IDS_TR_EXCELLENT) X(IDS_TR_GREAT_WORK) X(IDS_TR_VERY_NICE)             \
-  X(IDS_TR_OVERWRITE)
+  X(IDS_TR_OVERWRITE) X(IDS_TR_PRIVACY_CONNECT)
 
 // The game's singleton: its keys and the languages of the table that have a game file.
 class TranslateClass : public Localization {

@@ -6,6 +6,7 @@
 
 #include "DialogFixture.h"
 #include "dialogs/PolicyCache.h"
+#include "localization/TranslateClass.h"
 #include "runtime/HtmlText.h"
 #include "runtime/Stage.h"
 #include "runtime/Trace.h"
@@ -328,6 +329,31 @@ TEST_F(PrivacyPolicyTest, ATapOnAnHttpsLinkOpensItADragOrPlainTextDoesNot) {
   EXPECT_EQ(app->urls->opened(), std::vector<std::string>{}) << "plain text, an http address and a drag open nothing";
   tap(link, link);
   EXPECT_EQ(app->urls->opened(), std::vector<std::string>{"https://terms.example/terms"});
+}
+
+// The message is a key of the game's files: in the player's language, rewritten when the window
+// opens after a pick, English only without an engine (every test above) or a text.
+TEST_F(PrivacyPolicyTest, ThePleaseConnectMessageIsInThePlayersLanguageAndFollowsAPick) {
+  using localization::TranslateClass;
+  app = std::make_unique<dialogtest::DialogRuntime>(dir.path);
+  (*app)->records().get("localization").set("loc", "DE");
+  auto loc = TranslateClass::create(**app);
+  window = PrivacyPolicy::INS(**app, {kUrl});
+  txt = &window->findText("txt");
+  http().fail();
+  EXPECT_TRUE(window->showsMessage());
+  EXPECT_EQ(txt->text(), "Keine Internetverbindung. Bitte verbinde dich mit dem Internet, um unsere "
+                         "Datenschutzerklärung zu lesen.");
+  for (const auto& l : loc->languages())
+    if (l->short_ == "AR") loc->changeLang(*l);
+  showOnStage();
+  EXPECT_EQ(txt->text(), loc->getTxt(TranslateClass::IDS_TR_PRIVACY_CONNECT));
+  EXPECT_NE(txt->text().find("الإنترنت"), std::string::npos);
+  // The translated message keeps the retries going.
+  EXPECT_EQ(requestFrames(240), std::vector<uint64_t>{240});
+  window->hide();
+  window.reset();
+  loc.reset();
 }
 
 TEST(PrivacyPolicyUrls, OnlyHttpsOrTheLoopbackOverHttpIsDownloaded) {

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EmptyTextFails", "--game", fullGameFile("IDS_TR_NO=\r\n"), 1,
                   {E + "text absent for constant: IDS_TR_NO"}},
         CheckCase{"LineWithoutEqualsFails", "--game", fullGameFile("IDS_TR_BROKEN text\r\n"), 1,
-                  {E + "sign '=' not exist in line:83"}},
+                  {E + "sign '=' not exist in line:84"}},
         CheckCase{"LibraryFile", "--library",
                   "\xEF\xBB\xBFIDS_TR_MORE_GAMES=more\r\nIDS_TR_NEW=new\r\nIDS_TR_INSTALL=get\r\n", 0, {}},
         CheckCase{"LibraryInferredFromTheName", "",

@@ -294,7 +294,7 @@ std::vector<StoredFile> storedFiles() {
        {},
        [](const Played& p) {
          const bool shown = p.out.find(kPolicyWords) != std::string::npos;
-         const bool asked = p.out.find("Please first connect to Internet") != std::string::npos;
+         const bool asked = p.out.find("Bitte verbinde dich mit dem Internet") != std::string::npos;
          // Brackets are text like any other: a whole record of them is a policy to show.
          if (p.damage == "nested 60,000 deep in a record")
            return problemIf(p.out.find("text=\"[[[[") == std::string::npos, "the record's text was not shown");

@@ -149,7 +149,7 @@ TEST_F(SingletonTexts, DialogOverAPlainRoot) {
   EXPECT_EQ(words("leave_ui.leave_txt"), "Do you want to leave the game?");
   EXPECT_EQ(ui->findText("leave_ui.leaveui_yes.yes_txt").text(), "YES");
   EXPECT_EQ(ui->findText("leave_ui.leaveui_no.no_txt").text(), "NO");
-  EXPECT_EQ(words("resume_ui.resume_txt"), "Tap here to resume");
+  EXPECT_EQ(words("resume_ui.resume_txt"), "Tap here to keep playing");
 }
 
 }  // namespace
