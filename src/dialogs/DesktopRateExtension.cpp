@@ -7,6 +7,13 @@
 #include "runtime/Trace.h"
 
 namespace dialogs {
+namespace {
+
+// Above the leave dialog's and the cross-promotion library's key handlers.
+constexpr int kKeyPriority = 1000;
+constexpr std::string_view kKeyListener = "DesktopRateExtension.keys";
+
+}  // namespace
 
 int64_t DesktopRateExtension::systemToday() {
   // The player's calendar day, not UTC's: "later" at 23:59 asks again the next day, not minutes
@@ -24,6 +31,26 @@ DesktopRateExtension::DesktopRateExtension(rt::Runtime& runtime, DesktopRateOpti
     : runtime_(runtime), options_(std::move(options)) {
   if (!options_.today) options_.today = systemToday;
   counters_ = RateCounters::fromRecord(runtime_.records().get(kRecordName).data());
+}
+
+DesktopRateExtension::~DesktopRateExtension() { holdKeys(false); }
+
+// A platform's prompt holds every key while it is up: the game sees none, and back cancels it.
+void DesktopRateExtension::holdKeys(bool on) {
+  runtime_.app().removeEventListener(rt::KeyboardEvent::KEY_DOWN, kKeyListener);
+  if (!on) return;
+  std::weak_ptr<DesktopRateExtension> self = weak_from_this();
+  runtime_.app().addEventListener(
+      rt::KeyboardEvent::KEY_DOWN, kKeyListener,
+      [self](rt::Event& e) {
+        auto keep = self.lock();
+        auto dialog = keep ? keep->dialog_.lock() : nullptr;
+        if (!dialog || !dialog->parent()) return;
+        e.stopImmediatePropagation();
+        e.preventDefault();
+        if (static_cast<rt::KeyboardEvent&>(e).key == rt::Key::Back) dialog->cancel();
+      },
+      kKeyPriority);
 }
 
 void DesktopRateExtension::create(const std::string& appId, const RatePromptTexts& defaults,
@@ -91,10 +118,12 @@ void DesktopRateExtension::showPrompt(const RatePromptTexts& texts) {
     if (auto keep = self.lock()) keep->answered(a);
   });
   dialog_ = dialog;
+  holdKeys(true);
   announce(PROMPT_SHOWN);
 }
 
 void DesktopRateExtension::answered(RatePromptDialog::Answer a) {
+  holdKeys(false);
   switch (a) {
     case RatePromptDialog::Answer::Rate:
       counters_.ratedVersion = options_.version;

@@ -31,6 +31,7 @@ class DesktopRateExtension : public RateExtension, public std::enable_shared_fro
   static constexpr std::string_view kRecordName = "ratePrompt";
 
   DesktopRateExtension(rt::Runtime& runtime, DesktopRateOptions options);
+  ~DesktopRateExtension() override;
 
   bool isSupported() const override { return true; }
   void create(const std::string& appId, const RatePromptTexts& defaults, const RateThresholds& thresholds) override;
@@ -57,6 +58,7 @@ class DesktopRateExtension : public RateExtension, public std::enable_shared_fro
   void save();
   void maybeAutoPrompt();
   void answered(RatePromptDialog::Answer a);
+  void holdKeys(bool on);
 
   rt::Runtime& runtime_;
   DesktopRateOptions options_;

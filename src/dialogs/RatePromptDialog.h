@@ -23,6 +23,8 @@ class RatePromptDialog : public rt::Clip {
   // Writes the texts, fitted to their fields, and waits for one answer, after which the
   // dialog takes itself off the display and calls `answered`.
   void ask(const RatePromptTexts& texts, std::function<void(Answer)> answered);
+  // The back key: closes the prompt as the later answer does, as a platform's dialog cancels.
+  void cancel() { answer(Answer::Later); }
 
  private:
   void answer(Answer a);

@@ -105,10 +105,33 @@ TEST_F(TestNetworkTest, TheBackKeyClosesTheAdAndNeverReachesTheGame) {
   EXPECT_EQ(gameKeys, 0);
   EXPECT_FALSE(runtime.app().exitRequested());
   runtime.app().keyDown(rt::Key::Menu);
-  EXPECT_EQ(gameKeys, 1);
+  EXPECT_EQ(gameKeys, 1) << "once the ad is closed, the keys are the game's again";
 }
 
-TEST_F(TestNetworkTest, AVisitLeavesTheGameForTwoSecondsWithTheAdStillUp) {
+// As a network's own activity: the focus goes when the ad opens and comes back after its close,
+// so the manager's background rules run around each ad (ads off while it is up, the 7 s from the
+// return, the close's own restore).
+TEST_F(TestNetworkTest, AFullScreenAdTakesTheFocusWhileItIsUp) {
+  auto& m = over(TestFill::Fill);
+  pastActivateDelay();
+  log();
+  m.showInterstitialAd(false);
+  EXPECT_FALSE(runtime.app().active());
+  EXPECT_FALSE(m.showAds());
+  EXPECT_EQ(log(), "pending interstitial showed!|Destroying ad.**|->ad destroyed|Interstitial Opened|"
+                   "Adding black transition scene|onDeactivate AdMob");
+  press(ad()->find("closeBtn"));
+  EXPECT_TRUE(runtime.app().active());
+  EXPECT_TRUE(m.showAds());
+  EXPECT_EQ(log(), "Interstitial Closed.|preloading next interstitial|onActivate AdMob")
+      << "the close, still in the background, gives ads back and preloads";
+  advanceMs(1500);
+  EXPECT_TRUE(m.isInterstitialReady()) << "loaded again";
+  m.showInterstitialAd(false);
+  EXPECT_EQ(ad(), nullptr) << "within 7 s of the return";
+}
+
+TEST_F(TestNetworkTest, AVisitFromTheAdLeavesItUpAndTheFocusAway) {
   auto& m = over(TestFill::Fill);
   pastActivateDelay();
   m.showInterstitialAd(false);
@@ -117,15 +140,36 @@ TEST_F(TestNetworkTest, AVisitLeavesTheGameForTwoSecondsWithTheAdStillUp) {
   press(ad()->find("visitBtn"));
   EXPECT_FALSE(runtime.app().active());
   EXPECT_EQ(takeEvents(), "LEAVE_APPLICATION");
-  // The game lost the focus first, so the leave asks for no new load.
-  EXPECT_EQ(log(), "onDeactivate AdMob|Leave Application.|preloading next interstitial");
-  advanceMs(1999);
-  EXPECT_FALSE(runtime.app().active());
-  advanceMs(1);
-  EXPECT_TRUE(runtime.app().active());
-  EXPECT_NE(ad(), nullptr);
+  // The game lost the focus when the ad opened, so the leave asks for no new load.
+  EXPECT_EQ(log(), "Leave Application.|preloading next interstitial");
+  advanceMs(5000);
+  EXPECT_FALSE(runtime.app().active()) << "back from the page, the player is on the ad";
+  ASSERT_NE(ad(), nullptr);
   press(ad()->find("closeBtn"));
   EXPECT_EQ(takeEvents(), "SCREEN_DISMISSED");
+  EXPECT_TRUE(runtime.app().active());
+}
+
+// A full-screen ad holds every key; a banner none.
+TEST_F(TestNetworkTest, AFullScreenAdHoldsEveryKeyABannerNone) {
+  auto config = defaultConfig();
+  config.androidBannerId = "ca-app-pub-1111111111111111/3333333333";
+  auto& m = over(TestFill::Fill, config);
+  m.showAdBottom();
+  advanceMs(1500);
+  ASSERT_NE(ad("testBanner"), nullptr);
+  runtime.app().keyDown(rt::Key::Menu);
+  runtime.app().keyDown(rt::Key::Search);
+  EXPECT_EQ(gameKeys, 2);
+  pastActivateDelay();
+  m.showInterstitialAd(false);
+  ASSERT_NE(ad(), nullptr);
+  for (rt::Key k : {rt::Key::Menu, rt::Key::Search, rt::Key::Other}) runtime.app().keyDown(k);
+  EXPECT_EQ(gameKeys, 2);
+  EXPECT_NE(ad(), nullptr);
+  runtime.app().keyDown(rt::Key::Back);
+  EXPECT_EQ(ad(), nullptr);
+  EXPECT_EQ(gameKeys, 2);
 }
 
 TEST_F(TestNetworkTest, TheRewardedVideoCountsDownFiveSecondsThenGrantsItsReward) {
@@ -277,8 +321,9 @@ TEST_F(TestChartboostTest, CloseAndVisitAnnounceInTheNetworksOrder) {
   ASSERT_NE(ad("testNetworkAd"), nullptr);
   EXPECT_EQ(&topOfStage(), ad("testNetworkAd"));
   EXPECT_FALSE(cb.hasInterstitial("Default"));
+  EXPECT_EQ(seen, "deactivate ") << "the network's view takes the focus";
   press(ad("testNetworkAd")->find("closeBtn"));
-  EXPECT_EQ(seen, "interstitialDismissed interstitialClosed ");
+  EXPECT_EQ(seen, "deactivate interstitialDismissed interstitialClosed activate ");
   EXPECT_EQ(ad("testNetworkAd"), nullptr);
   // Automatic caching fetched the next one.
   advanceMs(1500);
@@ -286,10 +331,10 @@ TEST_F(TestChartboostTest, CloseAndVisitAnnounceInTheNetworksOrder) {
   seen.clear();
   cb.showInterstitial("Default");
   press(ad("testNetworkAd")->find("visitBtn"));
-  EXPECT_EQ(seen, "interstitialClicked deactivate interstitialDismissed ");
+  EXPECT_EQ(seen, "deactivate interstitialClicked interstitialDismissed ");
   EXPECT_EQ(ad("testNetworkAd"), nullptr);
   advanceMs(2000);
-  EXPECT_EQ(seen, "interstitialClicked deactivate interstitialDismissed activate ");
+  EXPECT_EQ(seen, "deactivate interstitialClicked interstitialDismissed activate ");
 }
 
 TEST_F(TestChartboostTest, ShowingWhatIsNotCachedFails) {

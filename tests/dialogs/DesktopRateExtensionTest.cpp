@@ -246,6 +246,27 @@ TEST_F(DesktopRateTest, OfflineThePromptIsNotShownAndSaysSo) {
   EXPECT_NE(dialog(), nullptr);
 }
 
+// As a platform's prompt: every key is held while it is up (back would have opened the leave
+// dialog over it); back cancels it as "later" does.
+TEST_F(DesktopRateTest, ThePromptHoldsEveryKeyAndBackCancelsIt) {
+  launch();
+  int gameKeys = 0;
+  (*app)->app().addEventListener(rt::KeyboardEvent::KEY_DOWN, "game", [&](rt::Event&) { ++gameKeys; }, 100);
+  box->showRatingDialog();
+  ASSERT_NE(dialog(), nullptr);
+  rt::TraceCapture trace;
+  for (rt::Key k : {rt::Key::Menu, rt::Key::Search, rt::Key::Other}) (*app)->app().keyDown(k);
+  EXPECT_EQ(gameKeys, 0);
+  EXPECT_NE(dialog(), nullptr);
+  (*app)->app().keyDown(rt::Key::Back);
+  EXPECT_EQ(gameKeys, 0);
+  EXPECT_FALSE((*app)->app().exitRequested());
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_TRUE(trace.contains("[RBExample] user declined to rate."));
+  (*app)->app().keyDown(rt::Key::Menu);
+  EXPECT_EQ(gameKeys, 1) << "the keys are the game's again";
+}
+
 TEST_F(DesktopRateTest, ResetStartsTheCountsAgain) {
   launch();
   visitStartPage();

@@ -41,11 +41,23 @@ class TestAd {
   void call(const std::function<void()>& event) {
     if (event) event();
   }
-  // The player leaves through the ad and comes back 2 s later.
-  void visit() {
-    leaveAndComeBack(runtime_, kAway);
-    call(events_.leftApplication);
+  // A full-screen ad takes the focus as it opens and gives it back once it is closed, as a
+  // network's own activity does: the game's rules for that loss and return run around each ad.
+  void openFullScreen(const char* className) {
+    call(events_.opened);
+    screen_ = std::make_unique<TestAdScreen>(runtime_, className, "testAd",
+                                             TestAdScreen::Actions{[this] { closeFullScreen(); }, [this] { visitFromAd(); }});
+    runtime_.app().deactivate();
   }
+  void closeFullScreen() {
+    screen_.reset();
+    // The network reports the close before the game's activity is in front again.
+    call(events_.closed);
+    runtime_.app().activate();
+  }
+  // The ad's page opens over the ad, which already holds the focus; the player comes back to the
+  // ad and closes it.
+  void visitFromAd() { call(events_.leftApplication); }
 
   rt::Runtime& runtime_;
   TestAdNetwork::Outcome outcome_;
@@ -68,16 +80,10 @@ class TestInterstitial : public InterstitialAd, TestAd {
     loaded_ = false;
     log("interstitial shown for " + unitId_);
     // Opened first: the curtain the manager puts up lies under the ad.
-    call(events_.opened);
-    screen_ = std::make_unique<TestAdScreen>(runtime_, "TestAdInterstitial", "testAd",
-                                             TestAdScreen::Actions{[this] { close(); }, [this] { visit(); }});
+    openFullScreen("TestAdInterstitial");
   }
 
  private:
-  void close() {
-    screen_.reset();
-    call(events_.closed);
-  }
   std::string unitId_;
 };
 
@@ -96,9 +102,7 @@ class TestRewarded : public RewardedVideoAd, TestAd {
   void show() override {
     if (!loaded_ || screen_) return;
     loaded_ = false;
-    call(events_.opened);
-    screen_ = std::make_unique<TestAdScreen>(runtime_, "TestAdRewarded", "testAd",
-                                             TestAdScreen::Actions{[this] { close(); }, [this] { visit(); }});
+    openFullScreen("TestAdRewarded");
     screen_->clip().find("closeBtn").setVisible(false);
     call(events_.videoStarted);
     countDown(kSeconds);
@@ -119,10 +123,6 @@ class TestRewarded : public RewardedVideoAd, TestAd {
       if (!alive.expired()) countDown(left - 1);
     });
   }
-  void close() {
-    screen_.reset();
-    call(events_.closed);
-  }
   std::string unitId_;
 };
 
@@ -140,7 +140,8 @@ class TestBanner : public BannerView, TestAd {
     if (destroyed_) return false;
     if (!screen_) {
       screen_ = std::make_unique<TestAdScreen>(runtime_, "TestAdBanner", "testBanner",
-                                               TestAdScreen::Actions{{}, [this] { click(); }});
+                                               TestAdScreen::Actions{{}, [this] { click(); }},
+                                               TestAdScreen::Kind::Banner);
       place();
     }
     screen_->clip().setVisible(true);
@@ -176,9 +177,11 @@ class TestBanner : public BannerView, TestAd {
     clip.setX(0);
     clip.setY(edge_ == BannerEdge::Top ? 0 : stage.stageHeight() - height);
   }
+  // The player leaves through the banner and comes back 2 s later.
   void click() {
     call(events_.opened);
-    visit();
+    leaveAndComeBack(runtime_, kAway);
+    call(events_.leftApplication);
     std::weak_ptr<bool> alive = alive_;
     runtime_.juggler().delayedCall(kAway, [this, alive] {
       if (!alive.expired()) call(events_.closed);

@@ -11,7 +11,8 @@ int nextScreen = 0;
 
 }  // namespace
 
-TestAdScreen::TestAdScreen(rt::Runtime& runtime, std::string_view className, std::string name, Actions actions)
+TestAdScreen::TestAdScreen(rt::Runtime& runtime, std::string_view className, std::string name, Actions actions,
+                           Kind kind)
     : runtime_(runtime), listenerId_("TestAdScreen#" + std::to_string(++nextScreen)) {
   clip_ = runtime_.library().create(className);
   clip_->setName(std::move(name));
@@ -22,15 +23,16 @@ TestAdScreen::TestAdScreen(rt::Runtime& runtime, std::string_view className, std
   runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, listenerId_, [this, alive](rt::Event&) {
     if (!alive.expired()) raise();
   });
+  if (kind == Kind::Banner) return;
   auto close = actions.close;
   runtime_.app().addEventListener(
       rt::KeyboardEvent::KEY_DOWN, listenerId_,
       [this, alive, close](rt::Event& e) {
-        auto& key = static_cast<rt::KeyboardEvent&>(e);
-        if (alive.expired() || key.key != rt::Key::Back) return;
-        // The ad's view has the keys: the game never sees this one.
+        if (alive.expired()) return;
+        // The ad's view has the keys: the game never sees one while it is up.
         e.stopImmediatePropagation();
         e.preventDefault();
+        if (static_cast<rt::KeyboardEvent&>(e).key != rt::Key::Back) return;
         rt::DisplayObject* button = clip_->getChildByName("closeBtn");
         if (close && button && button->visible()) close();
       },
@@ -64,6 +66,10 @@ void TestAdScreen::wire(std::string_view button, const std::function<void()>& ac
 
 void leaveAndComeBack(rt::Runtime& runtime, rt::Millis away) {
   runtime.app().deactivate();
+  comeBackAfter(runtime, away);
+}
+
+void comeBackAfter(rt::Runtime& runtime, rt::Millis away) {
   rt::Runtime* rt = &runtime;
   runtime.juggler().delayedCall(away, [rt] { rt->app().activate(); });
 }

@@ -14,18 +14,20 @@ class Runtime;
 namespace ads::test {
 
 // A test ad drawn by the game on the stage, standing in for a network's own full-screen or
-// banner view: it stays above whatever the game puts up meanwhile and, while its close button
-// shows, takes the back key to close, as a network's view does. Its buttons are the children
-// "closeBtn" and "visitBtn" of the art.
+// banner view: it stays above whatever the game puts up meanwhile. A full-screen one holds every
+// key, as a network's view does (the game sees none), and closes on back while its close button
+// shows; a banner takes no keys. Its buttons are the children "closeBtn" and "visitBtn" of the art.
 class TestAdScreen {
  public:
   struct Actions {
     std::function<void()> close;
     std::function<void()> visit;
   };
+  enum class Kind { FullScreen, Banner };
 
   // Throws std::runtime_error naming the class when the art lacks it.
-  TestAdScreen(rt::Runtime& runtime, std::string_view className, std::string name, Actions actions);
+  TestAdScreen(rt::Runtime& runtime, std::string_view className, std::string name, Actions actions,
+               Kind kind = Kind::FullScreen);
   ~TestAdScreen();
   TestAdScreen(const TestAdScreen&) = delete;
   TestAdScreen& operator=(const TestAdScreen&) = delete;
@@ -46,6 +48,8 @@ class TestAdScreen {
 // The presses that a test ad's "visit" makes: the application loses the focus to the ad's page,
 // and the player comes back after `away`.
 void leaveAndComeBack(rt::Runtime& runtime, rt::Millis away);
+// The player comes back after `away` (the application has lost the focus already).
+void comeBackAfter(rt::Runtime& runtime, rt::Millis away);
 
 // Test ads load after this by default, and after the slow one in the slow mode.
 inline constexpr rt::Millis kLatency{1500};

@@ -64,6 +64,8 @@ void TestChartboost::showInterstitial(std::string_view location) {
   shownLocation_ = std::string(location);
   screen_ = std::make_unique<TestAdScreen>(runtime_, "TestNetworkInterstitial", "testNetworkAd",
                                            TestAdScreen::Actions{[this] { close(); }, [this] { visit(); }});
+  // The network's full-screen view takes the focus while it is up.
+  runtime_.app().deactivate();
   if (autoCache_) cacheInterstitial(location);
 }
 
@@ -71,14 +73,16 @@ void TestChartboost::close() {
   screen_.reset();
   announce(INTERSTITIAL_DISMISSED, shownLocation_);
   announce(INTERSTITIAL_CLOSED, shownLocation_);
+  runtime_.app().activate();
 }
 
 void TestChartboost::visit() {
   screen_.reset();
   announce(INTERSTITIAL_CLICKED, shownLocation_);
-  // The store page takes the focus before the ad is dismissed behind it.
-  leaveAndComeBack(runtime_, kAway);
+  // The store page opens in place of the ad, which is dismissed behind it; the focus stays away
+  // until the player comes back 2 s later.
   announce(INTERSTITIAL_DISMISSED, shownLocation_);
+  comeBackAfter(runtime_, kAway);
 }
 
 void TestChartboost::cacheMoreApps(std::string_view location) {

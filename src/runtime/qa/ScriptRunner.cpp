@@ -283,6 +283,13 @@ void ScriptRunner::installCommands() {
     if (tf->text() != want)
       throw std::runtime_error("expected text \"" + jsonEscape(want) + "\", found \"" + jsonEscape(tf->text()) + "\"");
   });
+  addCommand("expect-active", [&rt](const auto& a, auto) {
+    needArgs(a, 1, "expect-active true|false");
+    if (a[0] != "true" && a[0] != "false") throw std::runtime_error("usage: expect-active true|false");
+    if (rt.app().active() != (a[0] == "true"))
+      throw std::runtime_error(std::string("expected the application ") + (a[0] == "true" ? "in front" : "in the background") +
+                               ", it is " + (rt.app().active() ? "in front" : "in the background"));
+  });
   addCommand("expect-volume", [&rt](const auto& a, auto) {
     needArgs(a, 1, "expect-volume V");
     double want = toDouble(a[0], "volume");
