@@ -44,6 +44,8 @@ TEST_F(AdsInTheShellTest, EightInterstitialsARunThenTheOverlayAloneAndTheGameGoe
   ASSERT_EQ(root->currentLabel(), "selectionpage");
   for (int shown = 2; shown <= 8; ++shown) {
     SCOPED_TRACE("interstitial " + std::to_string(shown));
+    // The ad gave the focus back at its close: the next one waits out the 7 s after that return.
+    advanceMs(5000);
     root->gotoAndStop("loaderpage");
     EXPECT_EQ(dynamic_cast<rt::Clip&>(*overlay()).className(), "LoadingMc3");
     runtime.advanceFrames(90);
