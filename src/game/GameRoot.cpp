@@ -32,9 +32,13 @@ GameRoot::~GameRoot() {
 
 void GameRoot::arrive() {
   ++visit_;
-  // A level's loops (the dryer) end with it, however it is left.
-  if (levelOf(arrivedFrom_) && currentFrame() != arrivedFrom_) sounds_->stopLoops();
+  const int left = levelOf(arrivedFrom_);
+  const bool elsewhere = currentFrame() != arrivedFrom_;
   arrivedFrom_ = currentFrame();
+  if (!left || !elsewhere) return;
+  // A level's loops (the dryer) end with it, however it is left, and so do its listeners.
+  sounds_->stopLoops();
+  levelScreens_.at(left)->leave();
 }
 
 void GameRoot::addLevel(LevelSlot slot) {
@@ -47,8 +51,11 @@ void GameRoot::settleLevels() {
   levelsSettled_ = true;
   if (levels_.empty()) levels_ = placeholderLevels();
   finished_.assign(levels_.size(), 0);
-  for (int level = 1; level <= levelCount(); ++level)
-    addFrameScript(levels_[level - 1].label, [this, level] { enterLevel(level); });
+  for (int level = 1; level <= levelCount(); ++level) {
+    auto& screen = levelScreens_[level];
+    if (!screen) screen = levels::placeholder(*this);
+    addFrameScript(levels_[level - 1].label, [screen = screen.get()] { screen->enter(); });
+  }
 }
 
 int GameRoot::levelOf(int frame) const {
@@ -84,14 +91,15 @@ void GameRoot::registerStep(std::string name, Step step) {
 
 bool GameRoot::hasStep(std::string_view name) const { return steps_.find(name) != steps_.end(); }
 
-void GameRoot::setLevelEntry(int level, Step entry) {
+void GameRoot::setLevel(int level, std::shared_ptr<LevelScreen> screen) {
   if (level < 1) throw std::out_of_range("no level " + std::to_string(level));
-  levelEntries_[level] = std::move(entry);
+  if (levelsSettled_) throw std::logic_error("level " + std::to_string(level) + " is set after the levels were settled");
+  levelScreens_[level] = std::move(screen);
 }
 
-void GameRoot::enterLevel(int level) {
-  if (auto it = levelEntries_.find(level); it != levelEntries_.end() && it->second) it->second();
-  else levels::placeholderEntry(*this, level);
+void GameRoot::startNewGame() {
+  for (int& finished : finished_) finished = 0;
+  for (int level = 1; level <= levelCount(); ++level) levelScreens_.at(level)->newGame();
 }
 
 void GameRoot::cueSound(rt::Clip& clip, std::string_view soundFunction) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/HandAway.h"
+#include "game/LevelScreen.h"
 #include "game/LevelSlot.h"
 #include "game/services/Services.h"
 #include "runtime/Clip.h"
@@ -70,8 +71,8 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   // --- levels, in level order (the level catalog adds them before frame 1 runs) ---
   // Adds the next level. Throws std::logic_error once the levels are settled.
   void addLevel(LevelSlot slot);
-  // Fixes the levels before frame 1: without any added, the placeholder levels. game::start()
-  // calls it after the installers; the level frames' entry scripts are bound here.
+  // Fixes the levels before frame 1: without any added, the placeholder levels, and a level
+  // without its screen plays as a placeholder. game::start() calls it after the installers.
   void settleLevels();
   const std::vector<LevelSlot>& levels() const { return levels_; }
   int levelCount() const { return static_cast<int>(levels_.size()); }
@@ -79,12 +80,15 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   int levelOf(int frame) const;
   // The level whose label is `label`; 0 for a label no level has.
   int levelNamed(std::string_view label) const;
-  // Replaces the entry script of a level's frame (the levels install theirs); until then the
-  // frame plays as a placeholder.
-  void setLevelEntry(int level, Step entry);
-  // 1 once the level has been finished in this visit of the game, else 0 (the start page clears
-  // them all). Throws std::out_of_range for a level the game does not have.
+  // The level's screen: entered when the root arrives at its frame, left when the root goes to
+  // another (the levels install theirs).
+  void setLevel(int level, std::shared_ptr<LevelScreen> screen);
+  // 1 once the level has been finished in this visit of the game, else 0. Throws
+  // std::out_of_range for a level the game does not have.
   int& selectNo(int level);
+  // A new visit of the game (the start page's entry): every level is unfinished again and
+  // forgets what it kept between its visits.
+  void startNewGame();
 
   void cueSound(rt::Clip& clip, std::string_view soundFunction) override;
   void cueCall(rt::Clip& clip, std::string_view step, rt::Millis delay) override;
@@ -120,8 +124,6 @@ class GameRoot : public rt::Clip, public rt::CueHost {
 
   // --- progress of one visit of the game ---
   FinishedFlag selectNo1{*this, 1}, selectNo2{*this, 2}, selectNo3{*this, 3}, selectNo4{*this, 4};
-  int starthit2 = 0;
-  bool drawing2 = false;
   // The clip enlarged by the hover highlight.
   std::weak_ptr<rt::DisplayObject> overMc;
   // The level's hand while the menu bar or a dialog lies over it.
@@ -131,7 +133,6 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   friend class FinishedFlag;
 
   void arrive();
-  void enterLevel(int level);
 
   rt::Runtime& runtime_;
   services::ServiceFactories factories_;
@@ -139,7 +140,7 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   std::map<std::string, Step, std::less<>> steps_;
   std::vector<LevelSlot> levels_;
   bool levelsSettled_ = false;
-  std::map<int, Step> levelEntries_;
+  std::map<int, std::shared_ptr<LevelScreen>> levelScreens_;
   std::vector<int> finished_;
   uint64_t visit_ = 0;
   int arrivedFrom_ = 0;

@@ -83,10 +83,6 @@ void startInterstitialNetworks(GameRoot& root) {
   }
 }
 
-// 8. The backend always presents the stage top-left aligned and stretched exact-fit over the
-// whole screen, in interactive full screen; the runtime's stage has no setting left to make.
-void setDisplay(GameRoot&) {}
-
 // 10. From here on the back key opens the leave dialog, also during the preloader.
 void createLeaveDialog(GameRoot& root) {
   if (root.leaveui) return;
@@ -111,7 +107,8 @@ void run(GameRoot& root) {
   createRatePrompt(root);
   clearInterstitialFlags(root);
   startInterstitialNetworks(root);
-  setDisplay(root);
+  // 8. No display settings: the backend always presents the stage top-left aligned and
+  // stretched exact-fit over the whole screen, in interactive full screen.
   root.stop();  // 9. the root never advances by itself
   createLeaveDialog(root);
   hidePrivacyWindow(root);

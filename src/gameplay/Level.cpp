@@ -41,7 +41,7 @@ Level::Level(game::GameRoot& root, Script script) : root_(root), script_(std::mo
 
 std::shared_ptr<Level> Level::install(game::GameRoot& root, Script script) {
   auto level = std::make_shared<Level>(root, std::move(script));
-  root.setLevelEntry(level->script_.level, [level] { level->setUp(); });
+  root.setLevel(level->script_.level, level);
   for (const Step& step : level->script_.steps)
     root.registerStep(step.name, [weak = std::weak_ptr<Level>(level), name = step.name] {
       if (auto l = weak.lock()) l->run(name);
@@ -275,32 +275,34 @@ bool Level::apply(const Op& op) {
 void Level::addHandlers() {
   rt::Stage& stage = root_.runtime().stage();
   std::weak_ptr<Level> weak = weak_from_this();
-  stage.addEventListener(rt::MouseEvent::MOUSE_DOWN, script_.handlers.down, [weak](rt::Event& e) {
-    if (auto l = weak.lock()) l->downFun(e);
-  });
-  stage.addEventListener(rt::MouseEvent::MOUSE_UP, script_.handlers.up, [weak](rt::Event& e) {
-    if (auto l = weak.lock()) l->upFun(e);
-  });
-  stage.addEventListener(rt::MouseEvent::MOUSE_MOVE, script_.handlers.move, [weak](rt::Event& e) {
-    if (auto l = weak.lock()) l->moveFun(e);
-  });
+  visitListeners_.emplace_back(stage.addEventListener(rt::MouseEvent::MOUSE_DOWN, script_.handlers.down,
+                                                      [weak](rt::Event& e) {
+                                                        if (auto l = weak.lock()) l->downFun(e);
+                                                      }));
+  visitListeners_.emplace_back(stage.addEventListener(rt::MouseEvent::MOUSE_UP, script_.handlers.up,
+                                                      [weak](rt::Event& e) {
+                                                        if (auto l = weak.lock()) l->upFun(e);
+                                                      }));
+  visitListeners_.emplace_back(stage.addEventListener(rt::MouseEvent::MOUSE_MOVE, script_.handlers.move,
+                                                      [weak](rt::Event& e) {
+                                                        if (auto l = weak.lock()) l->moveFun(e);
+                                                      }));
   // A dialog can come up without any pointer input (a key, a loss of focus).
-  root_.runtime().frames().addEventListener(rt::Event::ENTER_FRAME, script_.label + ".handAway", [weak](rt::Event&) {
-    auto l = weak.lock();
-    if (!l) return;
-    if (l->shown()) l->root_.handAway.update(l->root_);
-    // The visit's objects may be gone once the level is left.
-    if (!l->shown()) l->props_.clear();
-    for (PropReaction& p : l->props_) p.advance(l->root_.runtime().now());
-    l->idleHint();
-  });
+  visitListeners_.emplace_back(root_.runtime().frames().addEventListener(
+      rt::Event::ENTER_FRAME, script_.label + ".handAway", [weak](rt::Event&) {
+        auto l = weak.lock();
+        if (!l) return;
+        if (l->shown()) l->root_.handAway.update(l->root_);
+        for (PropReaction& p : l->props_) p.advance(l->root_.runtime().now());
+        l->idleHint();
+      }));
 }
 
-void Level::removeHandlers() {
-  rt::Stage& stage = root_.runtime().stage();
-  stage.removeEventListener(rt::MouseEvent::MOUSE_UP, script_.handlers.up);
-  stage.removeEventListener(rt::MouseEvent::MOUSE_DOWN, script_.handlers.down);
-  stage.removeEventListener(rt::MouseEvent::MOUSE_MOVE, script_.handlers.move);
+void Level::leave() {
+  hideIdleHand();
+  // The visit's objects go with the frame.
+  props_.clear();
+  visitListeners_.clear();
 }
 
 // The stroke press comes first, whatever the target; of the rest a press matches at most one
@@ -346,9 +348,9 @@ void Level::moveFun(rt::Event& event) {
 // --- mouse-down ---
 
 bool Level::strokePress() {
-  if (!script_.stroke || hand().currentFrame() != script_.stroke->hand || root_.starthit2 == 3) return false;
-  root_.drawing2 = true;
-  root_.starthit2 = 1;
+  if (!script_.stroke || hand().currentFrame() != script_.stroke->hand || stroke_.starthit2 == 3) return false;
+  stroke_.drawing2 = true;
+  stroke_.starthit2 = 1;
   return true;
 }
 
@@ -442,7 +444,7 @@ bool Level::done(rt::DisplayObject* target) {
   auto* button = dynamic_cast<rt::Clip*>(lookup("donebtn"));
   if (!button || button != target || !button->buttonMode()) return false;
   root_.sounds().rollsound1();
-  removeHandlers();
+  // Leaving the frame takes the level's handlers off the stage.
   root_.gotoAndStop(script_.doneLabel);
   return true;
 }
@@ -469,7 +471,7 @@ bool Level::poke(rt::Point stagePoint) {
 
 bool Level::releaseStroke() {
   if (!script_.stroke || hand().currentFrame() != script_.stroke->hand) return false;
-  root_.starthit2 = 0;
+  stroke_.starthit2 = 0;
   return true;
 }
 
@@ -665,20 +667,20 @@ void Level::completeRub(const Rub& r) {
 }
 
 bool Level::strokeMove() {
-  if (!script_.stroke || hand().currentFrame() != script_.stroke->hand || root_.starthit2 == 3) return false;
+  if (!script_.stroke || hand().currentFrame() != script_.stroke->hand || stroke_.starthit2 == 3) return false;
   for (const StrokeSpot& s : script_.stroke->spots) {
     rt::Clip& spot = clip(s.spot);
     if (spot.currentFrame() != kStrokeMarksFrame) continue;
     rt::DisplayObject* first = spot.getChildByName("hit01");
     rt::DisplayObject* second = spot.getChildByName("hit02");
-    if (root_.drawing2 && first && handOver(*first) && root_.starthit2 == 1) {
-      root_.starthit2 = 2;
-    } else if (second && handOver(*second) && root_.starthit2 == 2) {
-      root_.starthit2 = 3;
+    if (stroke_.drawing2 && first && handOver(*first) && stroke_.starthit2 == 1) {
+      stroke_.starthit2 = 2;
+    } else if (second && handOver(*second) && stroke_.starthit2 == 2) {
+      stroke_.starthit2 = 3;
       stopFun();
       spot.play();
-      root_.starthit2 = 0;
-      root_.drawing2 = false;
+      stroke_.starthit2 = 0;
+      stroke_.drawing2 = false;
       root_.sounds().dressupsound();
     }
   }

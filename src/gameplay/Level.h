@@ -1,14 +1,17 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "game/LevelScreen.h"
 #include "gameplay/PropReaction.h"
 #include "gameplay/Script.h"
 #include "runtime/Clip.h"
+#include "runtime/EventDispatcher.h"
 
 namespace game {
 class GameRoot;
@@ -24,18 +27,33 @@ inline constexpr double kDoneParkedX = 1600;
 inline constexpr double kDoneShownX = 1210;
 inline constexpr double kFinaleParkedX = 2000;
 
+// The stroke of level 1's first tool: `starthit2` 1 once pressed, 2 over the first mark, 3 for
+// the moment the second completes it; `drawing2` while a press lasts. Kept from one visit of the
+// level to the next, until a new game.
+struct StrokeState {
+  int starthit2 = 0;
+  bool drawing2 = false;
+};
+
 // Runs one level's script on the root: its set-up as the level frame's entry, its steps by name
-// (so frame cues reach them), and the level's three stage handlers. Every step and handler does
-// nothing unless the root shows the script's label; a delayed step of an earlier visit of the
-// level does nothing either (GameRoot::scheduleStep).
-class Level : public std::enable_shared_from_this<Level> {
+// (so frame cues reach them), and the level's three stage handlers, which go when the root leaves
+// the level's frame. Every step and handler does nothing unless the root shows the script's label;
+// a delayed step of an earlier visit of the level does nothing either (GameRoot::scheduleStep).
+class Level : public game::LevelScreen, public std::enable_shared_from_this<Level> {
  public:
   Level(game::GameRoot& root, Script script);
 
-  // Binds the set-up to the level's frame and registers every step of the script on the root.
+  // Makes this the screen of the script's level and registers every step of the script on the
+  // root.
   static std::shared_ptr<Level> install(game::GameRoot& root, Script script);
 
   const Script& script() const { return script_; }
+  StrokeState& strokeState() { return stroke_; }
+
+  // The set-up, when the root arrives at the level's frame.
+  void enter() override { setUp(); }
+  void leave() override;
+  void newGame() override { stroke_ = {}; }
 
   void setUp();
   // Runs a step of the script by name now; false when the script has no such step.
@@ -92,7 +110,6 @@ class Level : public std::enable_shared_from_this<Level> {
   bool strokeMove();
 
   void addHandlers();
-  void removeHandlers();
   // Whether the level takes this pointer event: it is shown, nothing lies over it, and the
   // event's target is on the game's screen.
   bool takesInput(rt::Event& event);
@@ -116,6 +133,9 @@ class Level : public std::enable_shared_from_this<Level> {
   rt::ClipPtr idleHand_;
   // This visit's props, in the order of the script's (the faces hold no reaction).
   std::vector<PropReaction> props_;
+  StrokeState stroke_;
+  // The listeners of the current visit.
+  std::vector<rt::Subscription> visitListeners_;
 };
 
 // Input-free time after which the idle hand shows, and the length of its swing there and back.

@@ -1,6 +1,7 @@
 #include "runtime/EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/DisplayObject.h"
 #include "runtime/Trace.h"
@@ -19,14 +20,56 @@ std::string_view keyName(Key key) {
   return "other";
 }
 
-void EventDispatcher::addEventListener(std::string_view type, std::string_view id, Handler handler,
-                                       int priority) {
-  if (hasEventListener(type, id)) return;
+Subscription::Subscription(ListenerHandle&& handle) : dispatcher_(handle.dispatcher_), handler_(std::move(handle.handler_)) {
+  if (dispatcher_) dispatcherAlive_ = dispatcher_->aliveToken();
+  handle.dispatcher_ = nullptr;
+}
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : dispatcherAlive_(std::move(other.dispatcherAlive_)),
+      dispatcher_(std::exchange(other.dispatcher_, nullptr)),
+      handler_(std::move(other.handler_)) {}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    dispatcherAlive_ = std::move(other.dispatcherAlive_);
+    dispatcher_ = std::exchange(other.dispatcher_, nullptr);
+    handler_ = std::move(other.handler_);
+  }
+  return *this;
+}
+
+void Subscription::reset() {
+  EventDispatcher* dispatcher = std::exchange(dispatcher_, nullptr);
+  auto handler = handler_.lock();
+  handler_.reset();
+  if (dispatcher && handler && !dispatcherAlive_.expired()) dispatcher->removeListener(handler.get());
+  dispatcherAlive_.reset();
+}
+
+bool Subscription::active() const { return dispatcher_ && !dispatcherAlive_.expired() && !handler_.expired(); }
+
+ListenerHandle EventDispatcher::addEventListener(std::string_view type, std::string_view id, Handler handler,
+                                                 int priority) {
+  if (hasEventListener(type, id)) return {};
   // Keep the list sorted by descending priority, stable for equal priorities.
   auto pos = std::find_if(listeners_.begin(), listeners_.end(),
                           [&](const Listener& l) { return l.priority < priority; });
-  listeners_.insert(pos, Listener{std::string(type), std::string(id), priority,
-                                  std::make_shared<Handler>(std::move(handler))});
+  auto shared = std::make_shared<Handler>(std::move(handler));
+  listeners_.insert(pos, Listener{std::string(type), std::string(id), priority, shared});
+  return ListenerHandle(this, shared);
+}
+
+void EventDispatcher::removeListener(const void* handler) {
+  auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                         [&](const Listener& l) { return l.handler.get() == handler; });
+  if (it != listeners_.end()) listeners_.erase(it);
+}
+
+std::weak_ptr<void> EventDispatcher::aliveToken() {
+  if (!alive_) alive_ = std::make_shared<char>();
+  return alive_;
 }
 
 bool EventDispatcher::removeEventListener(std::string_view type, std::string_view id) {

@@ -10,6 +10,51 @@
 
 namespace rt {
 
+class EventDispatcher;
+class ListenerHandle;
+
+// Owns one listener: when the subscription goes (or is reset) the listener is removed. Outliving
+// the dispatcher, or the listener's removal by its id, is harmless: there is nothing to remove.
+class Subscription {
+ public:
+  Subscription() = default;
+  Subscription(ListenerHandle&& handle);  // NOLINT: taking a handle is what scopes the listener
+  Subscription(Subscription&& other) noexcept;
+  Subscription& operator=(Subscription&& other) noexcept;
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { reset(); }
+
+  // Removes the listener now; afterwards the subscription holds none.
+  void reset();
+  // Whether the listener is still registered.
+  bool active() const;
+
+ private:
+  std::weak_ptr<void> dispatcherAlive_;
+  EventDispatcher* dispatcher_ = nullptr;
+  std::weak_ptr<void> handler_;
+};
+
+// What addEventListener returns. Dropped, it leaves the listener registered until it is removed
+// by its id; kept as a Subscription, the listener goes with the subscription. A listener that
+// was already registered under that id yields an empty handle: it is not the caller's to scope.
+class ListenerHandle {
+ public:
+  ListenerHandle(const ListenerHandle&) = delete;
+  ListenerHandle& operator=(const ListenerHandle&) = delete;
+
+ private:
+  friend class EventDispatcher;
+  friend class Subscription;
+  ListenerHandle() = default;
+  ListenerHandle(EventDispatcher* dispatcher, std::weak_ptr<void> handler)
+      : dispatcher_(dispatcher), handler_(std::move(handler)) {}
+
+  EventDispatcher* dispatcher_ = nullptr;
+  std::weak_ptr<void> handler_;
+};
+
 // Listeners are identified by a name, so registering the same handler twice for one event type
 // is a no-op, as it is for function identity on the platforms this game was designed for.
 class EventDispatcher {
@@ -22,7 +67,7 @@ class EventDispatcher {
   virtual ~EventDispatcher() = default;
 
   // Higher priority runs first; equal priorities run in registration order.
-  void addEventListener(std::string_view type, std::string_view id, Handler handler, int priority = 0);
+  ListenerHandle addEventListener(std::string_view type, std::string_view id, Handler handler, int priority = 0);
   bool removeEventListener(std::string_view type, std::string_view id);
   void removeAllEventListeners();
   bool hasEventListener(std::string_view type) const;
@@ -39,6 +84,11 @@ class EventDispatcher {
   static void setTarget(Event& event, EventDispatcher* target) { event.target_ = target; }
 
  private:
+  friend class Subscription;
+  // Removes the listener whose handler this is, if it is still registered.
+  void removeListener(const void* handler);
+  std::weak_ptr<void> aliveToken();
+
   struct Listener {
     std::string type;
     std::string id;
@@ -46,6 +96,8 @@ class EventDispatcher {
     std::shared_ptr<Handler> handler;
   };
   std::vector<Listener> listeners_;
+  // Made when a listener is first scoped; subscriptions see through it whether we are gone.
+  std::shared_ptr<char> alive_;
 };
 
 }  // namespace rt

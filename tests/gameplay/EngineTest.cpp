@@ -347,11 +347,11 @@ TEST_F(StrokeTest, OnePressPassingTheFirstMarkThenTheSecondCompletesTheStroke) {
   SetUpStroke();
   pressAt(kMark1);
   move(kMark1);
-  EXPECT_EQ(root->starthit2, 2);
+  EXPECT_EQ(level->strokeState().starthit2, 2);
   move(kBetweenMarks);
   move(kMark2);
-  EXPECT_EQ(root->starthit2, 0);
-  EXPECT_FALSE(root->drawing2);
+  EXPECT_EQ(level->strokeState().starthit2, 0);
+  EXPECT_FALSE(level->strokeState().drawing2);
   EXPECT_TRUE(completed());
 }
 
@@ -359,7 +359,7 @@ TEST_F(StrokeTest, PassingTheSecondMarkBeforeTheFirstDoesNothing) {
   SetUpStroke();
   pressAt(kMark2);
   moveTimes(kMark2, 3);
-  EXPECT_EQ(root->starthit2, 1);
+  EXPECT_EQ(level->strokeState().starthit2, 1);
   EXPECT_FALSE(completed());
   EXPECT_EQ(frame("spot1"), 3);
   EXPECT_EQ(frame("dragMc"), kStrokeHand);
@@ -371,7 +371,7 @@ TEST_F(StrokeTest, AStrokeReleasedBetweenTheMarksStartsAgainAtTheNextPress) {
   move(kMark1);
   move(kBetweenMarks);
   releaseAt(kBetweenMarks);
-  EXPECT_EQ(root->starthit2, 0);
+  EXPECT_EQ(level->strokeState().starthit2, 0);
   EXPECT_EQ(frame("dragMc"), kStrokeHand);
   move(kMark2);
   move(kMark1);
@@ -385,8 +385,8 @@ TEST_F(StrokeTest, AStrokeReleasedBetweenTheMarksStartsAgainAtTheNextPress) {
 
 TEST_F(StrokeTest, AStrokeLeftHalfWayBeforeCountsNothingUntilANewPress) {
   SetUpStroke();
-  root->starthit2 = 2;  // as an unfinished stroke of an earlier visit leaves it
-  root->drawing2 = true;
+  level->strokeState().starthit2 = 2;  // as an unfinished stroke of an earlier visit leaves it
+  level->strokeState().drawing2 = true;
   pressAt(kMark2);
   move(kMark2);
   EXPECT_FALSE(completed());
@@ -424,6 +424,39 @@ TEST_F(EngineTest, TheFinaleBringsThePictureTheDreamAndTheDoneButtonWhichLeavesT
   EXPECT_EQ(root->currentLabel(), "selectionpage");
   advanceMs(10);
   EXPECT_EQ(frame("level2Mc"), 2);
+}
+
+// However the root leaves the level's frame (here by a jump no button makes), the level's
+// listeners go with it, and the next visit brings them back.
+TEST_F(EngineTest, LeavingTheLevelsFrameAnyWayTakesItsListenersAway) {
+  enterLevel(baseScript());
+  rt::Stage& stage = runtime.stage();
+  auto listening = [&] {
+    return std::vector<bool>{stage.hasEventListener(rt::MouseEvent::MOUSE_DOWN, "downFun1"),
+                             stage.hasEventListener(rt::MouseEvent::MOUSE_UP, "upFun11"),
+                             stage.hasEventListener(rt::MouseEvent::MOUSE_MOVE, "moveFun1"),
+                             runtime.frames().hasEventListener(rt::Event::ENTER_FRAME, "level1.handAway")};
+  };
+  EXPECT_EQ(listening(), std::vector<bool>(4, true));
+  root->gotoAndStop("endpage");
+  EXPECT_EQ(listening(), std::vector<bool>(4, false));
+  root->gotoAndStop("level1");
+  EXPECT_EQ(listening(), std::vector<bool>(4, true));
+}
+
+// A stroke left half-way stays so for the next visit of the level; a new game starts it afresh.
+TEST_F(StrokeTest, TheStartPageClearsAStrokeLeftHalfWay) {
+  SetUpStroke();
+  pressAt(kMark1);
+  move(kMark1);
+  ASSERT_EQ(level->strokeState().starthit2, 2);
+  root->gotoAndStop("selectionpage");
+  root->gotoAndStop("level1");
+  EXPECT_EQ(level->strokeState().starthit2, 2);
+  EXPECT_TRUE(level->strokeState().drawing2);
+  root->gotoAndStop("startpage");
+  EXPECT_EQ(level->strokeState().starthit2, 0);
+  EXPECT_FALSE(level->strokeState().drawing2);
 }
 
 TEST_F(EngineTest, ADelayedStepOfAnEarlierVisitDoesNothingInTheNextOne) {

@@ -6,11 +6,27 @@
 
 namespace game::levels {
 
-void placeholderEntry(GameRoot& root, int level) {
-  root.stop();
-  if (auto* mask = root.clip("maskanim")) mask->gotoAndPlay(2);
-  root.sounds().bg2soundChannel();
-  if (root.clip("moregamesbtn")) menubar::armMoreGamesButton(root);
-}
+namespace {
+
+class Placeholder : public LevelScreen {
+ public:
+  explicit Placeholder(GameRoot& root) : root_(root) {}
+
+  void enter() override {
+    root_.stop();
+    if (auto* mask = root_.clip("maskanim")) mask->gotoAndPlay(2);
+    root_.sounds().bg2soundChannel();
+    if (root_.clip("moregamesbtn")) menubar::armMoreGamesButton(root_);
+  }
+  void leave() override {}
+  void newGame() override {}
+
+ private:
+  GameRoot& root_;
+};
+
+}  // namespace
+
+std::shared_ptr<LevelScreen> placeholder(GameRoot& root) { return std::make_shared<Placeholder>(root); }
 
 }  // namespace game::levels

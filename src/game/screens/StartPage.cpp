@@ -40,13 +40,11 @@ void armPlayButton(GameRoot& root) {
 void enter(GameRoot& root) {
   askForRating(root);
   root.stop();
-  root.starthit2 = 0;
-  root.drawing2 = false;
   root.findClip("maskanim").gotoAndPlay(2);
   root.findClip("starMc").gotoAndPlay(2);
   root.runtime().sound().stopAll();
-  // A new visit of the game: only level 1 is open again.
-  for (int level = 1; level <= root.levelCount(); ++level) root.selectNo(level) = 0;
+  // A new visit of the game: only level 1 is open again, and the levels start afresh.
+  root.startNewGame();
   hideUntilFlyIn(root);
   root.scheduleStep(rt::Millis(500), "inFun1", [&root] { inFun1(root); });
   armPlayButton(root);

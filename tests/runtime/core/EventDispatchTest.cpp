@@ -74,6 +74,78 @@ TEST(EventDispatch, ListenerRemovingItselfRunsOnce) {
   EXPECT_EQ(calls, 1);
 }
 
+// A kept handle scopes its listener; a dropped one leaves it registered, as addEventListener always did.
+TEST(EventDispatch, ASubscriptionRemovesItsListenerWhenItGoesAndOnlyThatOne) {
+  EventDispatcher d;
+  std::string log;
+  auto ping = [&] {
+    Event e("ping");
+    d.dispatchEvent(e);
+  };
+  d.addEventListener("ping", "kept", [&](Event&) { log += "k"; });
+  {
+    Subscription scoped = d.addEventListener("ping", "scoped", [&](Event&) { log += "s"; });
+    EXPECT_TRUE(scoped.active());
+    ping();
+    // A second add under a registered id is a no-op, and yields nothing to scope.
+    Subscription again = d.addEventListener("ping", "kept", [&](Event&) { log += "x"; });
+    EXPECT_FALSE(again.active());
+  }
+  log += "|";
+  ping();
+  EXPECT_EQ(log, "ks|k");
+  EXPECT_FALSE(d.hasEventListener("ping", "scoped"));
+  EXPECT_TRUE(d.hasEventListener("ping", "kept"));
+
+  // Moved, it still owns the listener; reset removes it at once.
+  Subscription outer;
+  {
+    Subscription inner = d.addEventListener("pong", "p", [](Event&) {});
+    outer = std::move(inner);
+  }
+  EXPECT_TRUE(d.hasEventListener("pong", "p"));
+  outer.reset();
+  EXPECT_FALSE(d.hasEventListener("pong", "p"));
+}
+
+// Removed by its id and added again under it, the new listener is not the subscription's.
+TEST(EventDispatch, ASubscriptionLeavesAListenerRegisteredAgainUnderItsId) {
+  EventDispatcher d;
+  Subscription first = d.addEventListener("ping", "h", [](Event&) {});
+  EXPECT_TRUE(d.removeEventListener("ping", "h"));
+  EXPECT_FALSE(first.active());
+  d.addEventListener("ping", "h", [](Event&) {});
+  first.reset();
+  EXPECT_TRUE(d.hasEventListener("ping", "h"));
+}
+
+TEST(EventDispatch, ASubscriptionMayOutliveItsDispatcherAndMayEndDuringADispatch) {
+  Subscription orphan;
+  {
+    EventDispatcher d;
+    orphan = d.addEventListener("ping", "h", [](Event&) {});
+  }
+  EXPECT_FALSE(orphan.active());
+  orphan.reset();
+
+  EventDispatcher d;
+  std::string log;
+  Subscription second;
+  Subscription first = d.addEventListener("ping", "a", [&](Event&) {
+    log += "a";
+    first.reset();
+    second.reset();
+  });
+  second = d.addEventListener("ping", "b", [&](Event&) { log += "b"; });
+  Event e1("ping");
+  d.dispatchEvent(e1);
+  Event e2("ping");
+  d.dispatchEvent(e2);
+  // As with removal by id, the listeners removed meanwhile still hear the dispatch under way.
+  EXPECT_EQ(log, "ab");
+  EXPECT_FALSE(d.hasEventListener("ping"));
+}
+
 TEST(EventDispatch, PreventDefaultIsReported) {
   EventDispatcher d;
   Event plain("key");
