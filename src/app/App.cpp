@@ -116,6 +116,13 @@ Setup makeServices(const AppOptions& o, const fs::path& assets, const std::strin
   return s;
 }
 
+// The bot and the monkey link the runtime only; they are told the game's levels.
+std::vector<autoplay::LevelSign> levelSigns() {
+  std::vector<autoplay::LevelSign> signs;
+  for (const game::LevelSlot& slot : gameplay::slots(gameplay::catalog())) signs.push_back({slot.label, slot.button});
+  return signs;
+}
+
 int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backend::CurlHttpClient& http,
               const std::string& path, const std::string& script) {
   rt::ScriptRunner runner(runtime, root, &host, std::cout);
@@ -125,6 +132,7 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
     if (args.size() != 1) throw std::runtime_error("usage: autoplay-until LABEL");
     std::ostringstream screens, failure;
     autoplay::Options options = autoplay::Options::headless();
+    options.levels = levelSigns();
     options.until = args[0];
     options.out = &screens;
     options.err = &failure;
@@ -148,6 +156,7 @@ std::shared_ptr<game::GameRoot> startGame(rt::Runtime& runtime, const AppOptions
 // holds and the processor time so far, one line for a soak run to read.
 autoplay::Options forGames(autoplay::Options options, const AppOptions& o) {
   if (o.autoplayDetours) options.detours = autoplay::Detour::curiousPlayer();
+  options.levels = levelSigns();
   options.games = o.autoplayGames;
   if (o.autoplayGames > 1)
     options.gameDone = [games = o.autoplayGames](int game) {
@@ -283,6 +292,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
 // --monkey: launch after launch over the same storage, as long as the monkey makes the game quit.
 int runMonkey(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
   autoplay::MonkeyOptions options;
+  options.levels = levelSigns();
   options.seed = o.seed ? *o.seed : (uint64_t{std::random_device{}()} << 32 | std::random_device{}());
   options.duration = rt::Micros(static_cast<int64_t>(o.monkeySeconds * 1e6));
   std::cout << "monkey: seed " << options.seed << ", " << o.monkeySeconds << " s of game time" << std::endl;

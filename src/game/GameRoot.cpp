@@ -93,7 +93,8 @@ bool GameRoot::hasStep(std::string_view name) const { return steps_.find(name) !
 
 void GameRoot::setLevel(int level, std::shared_ptr<LevelScreen> screen) {
   if (level < 1) throw std::out_of_range("no level " + std::to_string(level));
-  if (levelsSettled_) throw std::logic_error("level " + std::to_string(level) + " is set after the levels were settled");
+  if (levelsSettled_)
+    throw std::logic_error("level " + std::to_string(level) + " is set after the levels were settled");
   levelScreens_[level] = std::move(screen);
 }
 

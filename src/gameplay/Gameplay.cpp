@@ -80,8 +80,9 @@ std::vector<rt::SymbolExpectation> expectations(const LevelCatalog& levels) {
   for (const LevelRow& row : levels) {
     const Script script = row.script();
     const game::LevelSlot slot = slotOf(row, script);
-    for (auto& e : row.expectations(slot)) out.push_back(std::move(e));
-    out.push_back(art::levelFrame(slot, {script.face}));
+    if (row.expectations)
+      for (auto& e : row.expectations(slot)) out.push_back(std::move(e));
+    if (!script.face.empty()) out.push_back(art::levelFrame(slot, {script.face}));
   }
 
   // The inner bars, the marker, the faces, the idle hand and the praise labels serve every level.

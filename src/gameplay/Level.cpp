@@ -651,6 +651,8 @@ bool Level::rub() {
 }
 
 void Level::smile() {
+  // No face: an empty path would find the first unnamed child.
+  if (script_.face.empty()) return;
   if (auto* face = dynamic_cast<rt::Clip*>(lookup(script_.face))) face->gotoAndPlay("smile");
 }
 

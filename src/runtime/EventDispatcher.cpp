@@ -20,7 +20,8 @@ std::string_view keyName(Key key) {
   return "other";
 }
 
-Subscription::Subscription(ListenerHandle&& handle) : dispatcher_(handle.dispatcher_), handler_(std::move(handle.handler_)) {
+Subscription::Subscription(ListenerHandle&& handle)
+    : dispatcher_(handle.dispatcher_), handler_(std::move(handle.handler_)) {
   if (dispatcher_) dispatcherAlive_ = dispatcher_->aliveToken();
   handle.dispatcher_ = nullptr;
 }

@@ -113,6 +113,7 @@ Autoplay::Autoplay(rt::Runtime& runtime, rt::Clip& root, Options options)
     : runtime_(runtime),
       root_(root),
       options_(options),
+      levels_(options.levels.empty() ? levelsOf(root) : options.levels),
       pointer_(runtime.stage()),
       watch_(std::chrono::duration_cast<rt::Micros>(options.stuckAfter)),
       detours_(runtime, root, options.detours) {}
@@ -162,7 +163,7 @@ void Autoplay::tick(rt::Seconds dt) {
     started_ = true;
     startedAt_ = now;
   }
-  Scene scene = look(runtime_.stage(), root_);
+  Scene scene = look(runtime_.stage(), root_, levels_);
   if (first || scene.label != screen_) screenChanged(scene);
   lastBounds_ = std::move(bounds_);
   bounds_.clear();
@@ -201,7 +202,7 @@ void Autoplay::tick(rt::Seconds dt) {
       if (decided) break;
       decided = true;
       // Decide on what the last moves left behind, not on the look from before them.
-      if (pointer_.events() != seen) scene = look(runtime_.stage(), root_);
+      if (pointer_.events() != seen) scene = look(runtime_.stage(), root_, levels_);
       decide(scene);
       if (pointer_.idle()) break;
     }

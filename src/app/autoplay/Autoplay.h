@@ -32,6 +32,7 @@ struct Options {
   int games = 1;
   std::function<void(int game)> gameDone;  // each time the end page has settled, from 1
   std::vector<Detour> detours;              // side trips on the way, e.g. Detour::curiousPlayer()
+  std::vector<LevelSign> levels;            // the game's levels in order; empty: levelsOf(root)
   std::ostream* out = nullptr;      // one line per screen reached; null: stdout
   std::ostream* err = nullptr;      // why it stopped, when stuck; null: stderr
   std::ostream* narrate = nullptr;  // each new intent with its game time; null: none
@@ -102,6 +103,7 @@ class Autoplay {
   rt::Runtime& runtime_;
   rt::Clip& root_;
   Options options_;
+  std::vector<LevelSign> levels_;
   Pointer pointer_;
   ProgressWatch watch_;
   Detours detours_;

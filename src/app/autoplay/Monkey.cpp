@@ -13,9 +13,13 @@
 namespace autoplay {
 namespace {
 
-// The root's labelled screens; frame 1, unlabelled, is the preloader.
-constexpr std::array<std::string_view, 8> kScreens = {"startpage", "selectionpage", "level1",  "level2",
-                                                      "level3",    "level4",        "endpage", "loaderpage"};
+// The root's labelled screens besides the levels'; frame 1, unlabelled, is the preloader.
+constexpr std::array<std::string_view, 4> kShellScreens = {"startpage", "selectionpage", "endpage", "loaderpage"};
+
+bool isScreen(std::string_view label, const std::vector<LevelSign>& levels) {
+  return std::find(kShellScreens.begin(), kShellScreens.end(), label) != kShellScreens.end() ||
+         std::any_of(levels.begin(), levels.end(), [&](const LevelSign& l) { return l.label == label; });
+}
 
 std::string at(rt::Point p) {
   char buf[48];
@@ -179,6 +183,7 @@ void Monkey::botStretch(Launch& l, rt::Micros span) {
   Options o = Options::headless();
   o.out = &quiet;
   o.err = &quiet;
+  o.levels = options_.levels;
   {
     Autoplay bot(l.runtime, l.root, o);
     bot.attach();
@@ -269,8 +274,8 @@ std::string Monkey::check(Launch& l) {
   if (!l.root.onStage()) return "the game's root is no longer on the stage";
   const int frame = l.root.currentFrame();
   const std::string label = l.root.currentFrameLabel();
-  const bool known =
-      frame == 1 ? label.empty() : std::find(kScreens.begin(), kScreens.end(), label) != kScreens.end();
+  const bool known = frame == 1 ? label.empty()
+                                : isScreen(label, options_.levels.empty() ? levelsOf(l.root) : options_.levels);
   if (!known)
     return "the root shows frame " + std::to_string(frame) + " (label '" + label + "'), not one of the game's screens";
   const std::string screen = frame == 1 ? "preloader" : label;
@@ -300,6 +305,7 @@ int Monkey::finishWithTheBot(Launch& l) {
   Options o = Options::headless();
   o.out = &botOut;
   o.err = &botErr;
+  o.levels = options_.levels;
   Autoplay bot(l.runtime, l.root, o);
   bot.attach();
   while (!bot.finished() && !l.runtime.app().exitRequested()) {

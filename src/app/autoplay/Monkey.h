@@ -10,6 +10,7 @@
 
 #include "app/autoplay/EventLog.h"
 #include "app/autoplay/LastWords.h"
+#include "app/autoplay/Perception.h"
 #include "runtime/Runtime.h"
 
 // A monkey: random taps, double taps, long presses, drags, device keys, focus changes and short
@@ -27,6 +28,7 @@ struct MonkeyOptions {
   std::ostream* out = nullptr;      // progress and the summary; null: stdout
   std::ostream* err = nullptr;      // the failure, seed and last events; null: stderr
   std::chrono::milliseconds hangAfter{60'000};  // of wall time inside one event
+  std::vector<LevelSign> levels;  // the game's levels in order; empty: levelsOf(root)
 };
 
 class Monkey {

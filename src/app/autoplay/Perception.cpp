@@ -122,9 +122,19 @@ struct Walker {
 
 }  // namespace
 
-int Scene::level() const {
-  if (label.size() == 6 && label.rfind("level", 0) == 0 && label[5] >= '1' && label[5] <= '9') return label[5] - '0';
-  return 0;
+std::vector<LevelSign> levelsOf(const rt::Clip& root) {
+  std::vector<std::pair<int, LevelSign>> found;
+  if (const rt::Timeline* t = root.timeline())
+    for (const auto& [label, frame] : t->labels) {
+      if (label.size() < 6 || label.rfind("level", 0) != 0 || label[5] == '0') continue;
+      const std::string digits = label.substr(5);
+      if (digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      found.push_back({std::stoi(digits), {label, label + "Mc"}});
+    }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LevelSign> out;
+  for (auto& [n, sign] : found) out.push_back(std::move(sign));
+  return out;
 }
 
 namespace {
@@ -211,9 +221,13 @@ std::string kindName(Pressable::Kind kind) {
   return "?";
 }
 
-Scene look(rt::Stage& stage, const rt::Clip& root) {
+Scene look(rt::Stage& stage, const rt::Clip& root) { return look(stage, root, levelsOf(root)); }
+
+Scene look(rt::Stage& stage, const rt::Clip& root, const std::vector<LevelSign>& levels) {
   Scene s;
   s.label = root.currentLabel();
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].label == s.label) s.levelNumber = static_cast<int>(i) + 1;
   const rt::Rect stageRect{0, 0, stage.stageWidth(), stage.stageHeight()};
   std::vector<Pressable> found;
   Walker walker{stage, s, found};
@@ -275,11 +289,11 @@ Scene look(rt::Stage& stage, const rt::Clip& root) {
       walker.add(Pressable::Kind::Play, "playscreen.playBut", *play);
   if (auto* replay = root.clip("replaybtn"); replay && takesPresses(*replay))
     walker.add(Pressable::Kind::Replay, "replaybtn", *replay);
-  for (int n = 1; n <= 4; ++n) {
-    std::string name = "level" + std::to_string(n) + "Mc";
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::string& name = levels[i].button;
     if (auto* button = root.clip(name); button && takesPresses(*button)) {
       walker.add(Pressable::Kind::LevelButton, name, *button);
-      if (!found.empty() && found.back().object == button) found.back().level = n;
+      if (!found.empty() && found.back().object == button) found.back().level = static_cast<int>(i) + 1;
     }
   }
 

@@ -31,8 +31,18 @@ struct Pressable {
   rt::Rect bounds;
   rt::Point at;
   int frame = 1;
-  int level = 0;  // LevelButton: 1 to 4
+  int level = 0;  // LevelButton: its level, from 1
 };
+
+// A level as the player meets it: its screen's label and its button on the selection page.
+struct LevelSign {
+  std::string label;
+  std::string button;
+};
+
+// The levels a root's art has under the game's names: each label "level<N>" with its button
+// "level<N>Mc", by N. What the bot goes by when it is not given the game's levels.
+std::vector<LevelSign> levelsOf(const rt::Clip& root);
 
 struct Hand {
   bool present = false;  // the screen has a dragMc
@@ -71,8 +81,10 @@ struct Scene {
   std::vector<Region> dirtyTargets;      // rub targets not on their last frame
   std::optional<Stroke> stroke;          // a stroke spot showing its marks
 
-  // "level3" -> 3; 0 on the other screens.
-  int level() const;
+  int levelNumber = 0;
+
+  // The level shown, from 1 ("level3" -> 3 with the game's levels); 0 on the other screens.
+  int level() const { return levelNumber; }
   const Pressable* firstPressable() const { return pressables.empty() ? nullptr : &pressables.front(); }
 };
 
@@ -91,7 +103,9 @@ const rt::DisplayObject* findPath(rt::Stage& stage, const rt::Clip& root, std::s
 // scene, which a press meant for the scene must avoid.
 bool onShellControl(rt::Stage& stage, const rt::Clip& root, rt::Point p);
 
+// What is up now; `levels` are the game's levels in order (by default, levelsOf(root)).
 Scene look(rt::Stage& stage, const rt::Clip& root);
+Scene look(rt::Stage& stage, const rt::Clip& root, const std::vector<LevelSign>& levels);
 
 std::string kindName(Pressable::Kind kind);
 
