@@ -22,17 +22,19 @@ bool removeFromStage(rt::Stage& stage, rt::DisplayObject* obj) {
   return true;
 }
 
-int nextManagerId = 0;
+// Managers made so far in the run; each one's listeners go by its number.
+struct ManagerCountKey;
+rt::RunWide<int, ManagerCountKey> managersMade{0};
 
 }  // namespace
 
 AdMobAsV3::AdMobAsV3(rt::Runtime& runtime, std::shared_ptr<AdsExtension> extension, Config config)
     : runtime_(runtime),
       extension_(extension ? std::move(extension) : std::make_shared<NoAdsExtension>()),
-      listenerId_("AdMobAsV3#" + std::to_string(++nextManagerId)) {
+      listenerId_("AdMobAsV3#" + std::to_string(++managersMade.in(runtime.context()))) {
   _stageWidth = runtime_.stage().stageWidth();
   _stageHeight = runtime_.stage().stageHeight();
-  _isInit = true;
+  _isInit.in(runtime_.context()) = true;
 
   const bool ios = onIos(runtime_);
   if (config.testMode) {
@@ -173,7 +175,7 @@ bool AdMobAsV3::showGatePasses() const {
 
 void AdMobAsV3::showThroughGate() {
   interstitial_->show();
-  ++interstialShowedUp;
+  ++interstialShowedUp.in(runtime_.context());
 }
 
 void AdMobAsV3::loadInterstitialAd(bool autoDisplay, int maxDelaySecond, bool preload) {
@@ -183,16 +185,17 @@ void AdMobAsV3::loadInterstitialAd(bool autoDisplay, int maxDelaySecond, bool pr
     dispatch(FAILED_LOAD);
     return;
   }
-  if (interstialShowedUp >= interstialShowedUpMax) {
+  int& shown = interstialShowedUp.in(runtime_.context());
+  if (shown >= interstialShowedUpMax.in(runtime_.context())) {
     log("reached Maximum Interstitial Limit");
     dispatch(FAILED_LOAD);
     return;
   }
   if (autoDisplay) {
     // Counted as a show: the network displays it by itself once loaded.
-    ++interstialShowedUp;
+    ++shown;
     if (!interstitial_->load()) {
-      --interstialShowedUp;
+      --shown;
       dispatch(FAILED_LOAD);
     }
     return;

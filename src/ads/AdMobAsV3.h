@@ -6,6 +6,7 @@
 
 #include "ads/AdsExtension.h"
 #include "runtime/Clip.h"
+#include "runtime/Context.h"
 #include "runtime/EventDispatcher.h"
 #include "runtime/Shape.h"
 #include "runtime/Timer.h"
@@ -54,8 +55,12 @@ class AdMobAsV3 : public rt::EventDispatcher {
   using Config = services::AdSettings;
 
   // Class-wide: shared by every manager of the process.
-  static inline int interstialShowedUp = 0;
-  static inline int interstialShowedUpMax = 8;
+  // Class-wide for one run (they start again with every runtime).
+  struct ShownKey;
+  struct MaxKey;
+  struct InitKey;
+  static inline rt::RunWide<int, ShownKey> interstialShowedUp{0};
+  static inline rt::RunWide<int, MaxKey> interstialShowedUpMax{8};
   static bool isInit() { return _isInit; }
 
   AdMobAsV3(rt::Runtime& runtime, std::shared_ptr<AdsExtension> extension, Config config);
@@ -108,7 +113,7 @@ class AdMobAsV3 : public rt::EventDispatcher {
   static constexpr rt::Color kSubBannerColor{0, 0, 0};
 
  private:
-  static inline bool _isInit = false;
+  static inline rt::RunWide<bool, InitKey> _isInit{false};
 
   void dispatch(std::string_view type);
   bool showGatePasses() const;

@@ -1,7 +1,9 @@
 #include "crosspromo/Market.h"
 
 #include <cctype>
+#include <memory>
 
+#include "runtime/Context.h"
 #include "runtime/Trace.h"
 
 namespace crosspromo {
@@ -38,10 +40,13 @@ Market::Market(const rt::DeviceInfo& device)
 }
 
 Market& Market::getInstance(const rt::DeviceInfo& device) {
-  if (!instance_) instance_.reset(new Market(device));
-  return *instance_;
+  rt::Context& run = rt::Context::current();
+  if (Market* market = run.find<Market>()) return *market;
+  auto market = std::shared_ptr<Market>(new Market(device));
+  run.set(market);
+  return *market;
 }
 
-void Market::release() { instance_.reset(); }
+void Market::release() { rt::Context::current().set<Market>(nullptr); }
 
 }  // namespace crosspromo

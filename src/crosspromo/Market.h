@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,11 @@ namespace crosspromo {
 // Which application store this build targets: "playstore", "appstore", "samsung" or "amazon".
 class Market {
  public:
-  // The one instance, made on first use from what the device reports.
+  // The run's one instance (rt::Context::current()), made on first use from what the device
+  // reports.
   static Market& getInstance(const rt::DeviceInfo& device);
-  static void release();  // tests
+  // Ends the instance where no runtime holds it (a test without one); a runtime ends its own.
+  static void release();
 
   const std::string& getCurrentMarket() const { return _targetMarket; }
 
@@ -28,7 +29,6 @@ class Market {
   explicit Market(const rt::DeviceInfo& device);
 
   std::string _targetMarket = "playstore";
-  static inline std::unique_ptr<Market> instance_;
 };
 
 }  // namespace crosspromo

@@ -38,26 +38,21 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// The run's window, while its holders keep it.
 struct Instance {
-  rt::Runtime* runtime = nullptr;
   std::weak_ptr<PrivacyPolicy> window;
 };
-
-Instance& instance() {
-  static Instance i;
-  return i;
-}
 
 }  // namespace
 
 std::shared_ptr<PrivacyPolicy> PrivacyPolicy::INS(rt::Runtime& runtime, const PrivacySettings& settings) {
-  Instance& i = instance();
-  if (auto w = i.window.lock(); w && i.runtime == &runtime) return w;
+  Instance& i = runtime.context().get<Instance>();
+  if (auto w = i.window.lock()) return w;
   auto timeline = runtime.library().timeline(kClassName);
   if (!timeline) throw std::runtime_error("the art has no class McWin for the privacy window");
   auto w = std::make_shared<PrivacyPolicy>(std::move(timeline), runtime, settings);
   w->start();
-  i = {&runtime, w};
+  i.window = w;
   return w;
 }
 

@@ -45,11 +45,13 @@ class TranslateClass : public Localization {
   static std::unique_ptr<TranslateClass> create(rt::Runtime& runtime, PickerFactory picker = {},
                                                 languages::LanguageTable table = languages::shipped());
 
-  // The first TranslateClass constructed (while it lives), else null.
-  static TranslateClass* instance() { return instance_; }
+  // The first TranslateClass constructed in the current run (while it lives), else null.
+  static TranslateClass* instance();
 
  private:
-  static inline TranslateClass* instance_ = nullptr;
+  struct Instance;
+  // The run's record of its first engine; shared, since an engine may outlive its runtime.
+  std::shared_ptr<Instance> run_;
 };
 
 }  // namespace localization

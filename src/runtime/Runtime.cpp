@@ -8,11 +8,15 @@ Runtime::Runtime(RuntimeConfig config, RuntimeServices services)
     : config_(config), services_(std::move(services)),
       stage_(std::make_shared<Stage>(config.stageWidth, config.stageHeight, config.frameRate)) {
   if (!services_.sound) services_.sound = std::make_unique<RecordingSoundOutput>();
+  context_.enter();
 }
 
 Runtime::~Runtime() {
   // Clips may hold timers and listeners into the runtime: take the tree down first.
   stage_->removeChildren();
+  // The run's singletons may cancel requests and timers: while the services still work.
+  context_.clear();
+  context_.leave();
   // The workers may be in the middle of a job that ends in a post: from here on it is refused.
   // Joining them drops their handlers on this thread; the completions that were waiting go last.
   std::vector<std::function<void()>> dropped = posted_->close();

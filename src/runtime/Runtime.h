@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Application.h"
+#include "runtime/Context.h"
 #include "runtime/EventDispatcher.h"
 #include "runtime/Extensions.h"
 #include "runtime/Juggler.h"
@@ -68,6 +69,8 @@ class Runtime {
   EmbeddedData& embedded() { return need(services_.embedded, "embedded"); }
   // The native extensions of this platform; the host provides them after construction.
   Extensions& extensions() { return extensions_; }
+  // The run's singletons and class-wide values; current while this runtime is the newest alive.
+  Context& context() { return context_; }
   ImageCodec& images() { return need(services_.images, "images"); }
   bool hasImages() const { return services_.images != nullptr; }
   const DeviceInfo& device() const { return services_.device; }
@@ -114,6 +117,8 @@ class Runtime {
   std::shared_ptr<Stage> stage_;
   uint64_t frameCount_ = 0;
   std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
+  // Last, so that it goes first: what it holds may use everything above.
+  Context context_;
 };
 
 }  // namespace rt

@@ -246,3 +246,49 @@ TEST_F(AdMobTest, IsInterstitialReadyTracesItsAnswer) {
 
 }  // namespace
 }  // namespace adstest
+
+namespace adstest {
+namespace {
+
+// The count is class-wide for a run, not for the process: a new runtime starts again at 0, and
+// a second runtime alive beside the first counts on its own.
+TEST(AdMobRun, EveryRuntimeCountsItsOwnInterstitials) {
+  // A new manager preloads (refused once the run's limit is reached), then shows what loaded.
+  auto preloadAndShow = [](rt::Runtime& runtime) {
+    auto extension = std::make_shared<FakeExtension>();
+    ads::AdMobAsV3::Config config;
+    config.androidInterstitialId = "ca-app-pub-1111111111111111/2222222222";
+    ads::AdMobAsV3 manager(runtime, extension, config);
+    runtime.advance(rt::Millis(8000));
+    const int loads = extension->interstitial->loads;
+    if (loads > 0) {
+      extension->interstitial->complete();
+      manager.showInterstitialAd(false);
+    }
+    return loads;
+  };
+  {
+    rt::Runtime first{rt::RuntimeConfig{}, rt::RuntimeServices{}};
+    ads::AdMobAsV3::interstialShowedUpMax.in(first.context()) = 1;
+    EXPECT_EQ(preloadAndShow(first), 1);
+    EXPECT_EQ(ads::AdMobAsV3::interstialShowedUp.in(first.context()), 1);
+    EXPECT_EQ(preloadAndShow(first), 0);
+    {
+      rt::Runtime beside{rt::RuntimeConfig{}, rt::RuntimeServices{}};
+      EXPECT_EQ(preloadAndShow(beside), 1);
+      EXPECT_EQ(ads::AdMobAsV3::interstialShowedUp, 1);
+      EXPECT_EQ(preloadAndShow(beside), 1);
+      EXPECT_EQ(ads::AdMobAsV3::interstialShowedUp, 2);
+    }
+    EXPECT_EQ(ads::AdMobAsV3::interstialShowedUp, 1);
+  }
+  rt::Runtime next{rt::RuntimeConfig{}, rt::RuntimeServices{}};
+  EXPECT_FALSE(ads::AdMobAsV3::isInit());
+  EXPECT_EQ(ads::AdMobAsV3::interstialShowedUp, 0);
+  EXPECT_EQ(ads::AdMobAsV3::interstialShowedUpMax, 8);
+  EXPECT_EQ(preloadAndShow(next), 1);
+  EXPECT_TRUE(ads::AdMobAsV3::isInit());
+}
+
+}  // namespace
+}  // namespace adstest
