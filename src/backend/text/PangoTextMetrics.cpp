@@ -53,6 +53,10 @@ void PangoLayoutDeleter::operator()(_PangoLayout* layout) const { g_object_unref
 
 PangoTextMetrics::PangoTextMetrics(const std::vector<std::string>& fontDirs)
     : fonts_(std::make_unique<PrivateFonts>(fontDirs)) {
+  // The first font map runs FcInit() on a thread of pango's own; without a current
+  // configuration that loads the system's (FONTCONFIG_FILE, every installed font) while this
+  // thread goes on using fontconfig. With ours current it finds nothing left to do.
+  fonts_->makeCurrentOnce();
   fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   if (!fontMap_) throw std::runtime_error("text: no FreeType font map");
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), fonts_->config());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
@@ -122,6 +123,11 @@ PrivateFonts::PrivateFonts(const std::vector<std::string>& dirs) : dirs_(dirs) {
     for (const auto& d : dirs) list += (list.empty() ? "" : ", ") + d;
     throw std::runtime_error("text: no fonts in " + (list.empty() ? std::string("(no font directory)") : list));
   }
+}
+
+void PrivateFonts::makeCurrentOnce() {
+  static std::once_flag once;
+  std::call_once(once, [this] { FcConfigSetCurrent(config_); });
 }
 
 PrivateFonts::~PrivateFonts() {

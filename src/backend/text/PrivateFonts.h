@@ -25,6 +25,10 @@ class PrivateFonts {
   static inline const std::vector<std::string_view> kFamilies = keptFamilies();
 
   _FcConfig* config() const { return config_; }
+  // Makes this configuration fontconfig's current one, unless one was made current before: the
+  // first in a process stays current (fontconfig keeps it alive), so that nothing, neither
+  // pango's start-up thread nor cairo, ever loads the system's configuration beside it.
+  void makeCurrentOnce();
   int fontCount() const;
   // The families of the configuration's fonts (diagnostics and tests).
   std::vector<std::string> families() const;
