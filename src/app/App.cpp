@@ -169,13 +169,13 @@ autoplay::Options forGames(autoplay::Options options, const AppOptions& o) {
   return options;
 }
 
-// While it lives, SIGTERM and SIGINT post the application's exit to the main thread.
+// While it lives, SIGTERM, SIGINT and SIGHUP post the application's exit to the main thread.
 class ExitOnSignal {
  public:
   ExitOnSignal(TerminationWatch& watch, rt::Runtime& runtime) : watch_(watch) {
     watch_.onSignal([post = runtime.poster(), &runtime](int signal) {
       post([&runtime, signal] {
-        rt::trace(std::string("signal: ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + ", ending the game");
+        rt::trace("signal: " + signalName(signal) + ", ending the game");
         runtime.app().exit();
       });
     });

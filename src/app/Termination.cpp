@@ -14,8 +14,9 @@ namespace app {
 namespace {
 
 int gPipe = -1;  // write end, for the handler
-struct sigaction gPrevious[2];
-constexpr int kSignals[2] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
+struct sigaction gPrevious[kSignalCount];
 constexpr unsigned char kStop = 0;
 
 void onSignalRaised(int signal) {
@@ -30,9 +31,16 @@ void say(const std::string& line) {
   (void)!::write(STDERR_FILENO, text.data(), text.size());
 }
 
-std::string nameOf(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : std::to_string(signal); }
-
 }  // namespace
+
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return std::to_string(signal);
+  }
+}
 
 TerminationWatch::TerminationWatch(std::chrono::milliseconds grace) : grace_(grace) {
   if (gPipe >= 0) throw std::logic_error("only one TerminationWatch at a time");
@@ -43,12 +51,12 @@ TerminationWatch::TerminationWatch(std::chrono::milliseconds grace) : grace_(gra
   action.sa_handler = onSignalRaised;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &action, &gPrevious[i]);
+  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &action, &gPrevious[i]);
   thread_ = std::thread([this] { watch(); });
 }
 
 TerminationWatch::~TerminationWatch() {
-  for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+  for (int i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
   (void)!::write(pipe_[1], &kStop, 1);
   thread_.join();
   gPipe = -1;
@@ -73,7 +81,7 @@ void TerminationWatch::watch() {
     int ready = ::poll(&p, 1, timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {
-      say("sudsy: the game did not end within " + std::to_string(grace_.count()) + " ms of " + nameOf(signal_) +
+      say("sudsy: the game did not end within " + std::to_string(grace_.count()) + " ms of " + signalName(signal_) +
           " (stuck in a frame); ending it now");
       ::_exit(128 + signal_);
     }
@@ -83,7 +91,7 @@ void TerminationWatch::watch() {
       const int signal = byte;
       int expected = 0;
       if (!signal_.compare_exchange_strong(expected, signal)) {
-        say("sudsy: " + nameOf(signal) + " again; ending now");
+        say("sudsy: " + signalName(signal) + " again; ending now");
         ::_exit(128 + signal_);
       }
       deadline = std::chrono::steady_clock::now() + grace_;

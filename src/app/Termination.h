@@ -4,11 +4,12 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace app {
 
-// Ends the game on SIGTERM and SIGINT the way closing the window does. The signal handler only
+// Ends the game on SIGTERM, SIGINT and SIGHUP (the terminal closed) the way closing the window does. The signal handler only
 // writes the signal to a pipe; a watching thread hands it to `onSignal` (which posts the exit to
 // the main thread, where the game winds down between two frames). A main thread that does not
 // finish within `grace` is stuck in one long frame: the watcher then ends the process at once,
@@ -40,5 +41,8 @@ class TerminationWatch {
   std::function<void(int)> handler_;
   std::thread thread_;
 };
+
+// "SIGTERM", "SIGINT", "SIGHUP", or the number.
+std::string signalName(int signal);
 
 }  // namespace app

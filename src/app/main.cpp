@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -6,6 +7,8 @@
 #include "runtime/Trace.h"
 
 int main(int argc, char** argv) {
+  // A closed stderr or trace pipe (`sudsy 2>&1 | head`) makes writes fail, not the game end.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = app::parseOptions(args, [](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);
