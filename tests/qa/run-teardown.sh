@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Early exits at every stage of start-up and of a game, each RUNS times (default 3) over storage
+# whose more-games cache is filled, so that cached icons are still decoding when the game ends:
+# every run ends with its own exit status, never a signal, and (in a sanitizer build) with no
+# report and no failed posted completion.
+#   run-teardown.sh SUDSY [RUNS] [CASE...]
+# The demo service is the one beside SUDSY, or $SUDSY_DEMO_SERVICE (a sanitizer build of the game
+# is tested against a plain service).
+set -uo pipefail
+sudsy=$(realpath "$1")
+service=${SUDSY_DEMO_SERVICE:-$(dirname "$sudsy")/sudsy-demo-service}
+runs=${2:-3}
+shift $(( $# >= 2 ? 2 : $# ))
+only=("$@")
+dir=$(mktemp -d)
+. "$(dirname "$0")/demo-service.sh"
+cleanup() {
+  stop_demo_service
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+export HOME=$dir/home XDG_DATA_HOME=$dir/xdg-data XDG_CACHE_HOME=$dir/xdg-cache XDG_CONFIG_HOME=$dir/xdg-config
+mkdir -p "$HOME"
+storage=(--data-dir "$dir/s" --documents-dir "$dir/s" --home-dir "$dir/s")
+
+# The cache: one start that opens the more-games panel against the demo service.
+start_demo_service "$(dirname "$service")/sudsy" "$dir" || exit 1
+printf 'sync\nwait 6000\nsync\nclick moregamesbtn\nframes 90\nsync\nframes 60\nsync\n' >"$dir/fill.qa"
+timeout 300 "$sudsy" --headless --service "$demo_url" "${storage[@]}" --script "$dir/fill.qa" >/dev/null 2>"$dir/fill.err" || {
+  echo "filling the cache failed:"; cat "$dir/fill.err"; exit 1; }
+stop_demo_service
+icons=$(find "$dir" -name 'ico.ibm' | wc -l)
+[ "$icons" -gt 0 ] || { echo "the cache holds no icons"; exit 1; }
+
+fail='expect-visible nosuchthing'
+panel="wait 6000\nsync\nclick moregamesbtn"
+# name | exit status | demo service fault (- for none: the address refuses) | script (- for a folder)
+cases=(
+  "missing-script|2|-|"
+  "script-is-a-folder|2|-|-"
+  "first-line-fails|1|-|nosuchcommand"
+  "after-the-first-frame|1|-|frames 1\n$fail"
+  "during-the-preloader|1|-|wait 1500\n$fail"
+  "icons-decoding|1|-|$panel\nframes 1\n$fail"
+  "requests-in-flight|1|hold|wait 200\n$fail"
+  "panel-requests-in-flight|1|slow|$panel\nframes 2\n$fail"
+  "answer-during-teardown|1|slow|$panel\n$fail"
+)
+failures=0 total=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name want fault text <<<"$entry"
+  if [ ${#only[@]} -gt 0 ] && ! printf '%s\n' "${only[@]}" | grep -qx "$name"; then continue; fi
+  script=$dir/case.qa
+  case "$text" in
+    "") script=$dir/no-such-script.qa ;;
+    -) script=$dir ;;
+    *) printf "$text\n" >"$script" ;;
+  esac
+  bad=0
+  for i in $(seq "$runs"); do
+    url="http://127.0.0.1:9/"
+    if [ "$fault" != - ]; then
+      # Answers come after 0 to 390 ms of wall time, before, during and after the game's end.
+      "$service" --port-file "$dir/port.$i" --log /dev/null --fault "$fault" \
+        --slow-ms $(( (i * 37) % 400 )) >/dev/null 2>&1 &
+      demo_pid=$!
+      for _ in $(seq 200); do [ -s "$dir/port.$i" ] && break; sleep 0.02; done
+      url="http://127.0.0.1:$(cat "$dir/port.$i")/"
+    fi
+    status=0
+    timeout 120 "$sudsy" --headless --service "$url" "${storage[@]}" --script "$script" >/dev/null 2>"$dir/err" || status=$?
+    stop_demo_service
+    rm -f "$dir/port.$i"
+    total=$((total + 1))
+    if [ "$status" -ne "$want" ] || grep -qE "Sanitizer|runtime error:|Error in posted completion" "$dir/err"; then
+      bad=$((bad + 1))
+      if [ "$bad" -le 2 ]; then
+        echo "$name, run $i: exit status $status (expected $want)"
+        grep -m 12 -E "Sanitizer|runtime error|#[0-9] |Error in|free|sudsy:" "$dir/err" | sed 's/^/    /'
+      fi
+    fi
+  done
+  echo "$name: $runs runs, $bad ended wrong"
+  failures=$((failures + bad))
+done
+echo "teardown: $total early exits with $icons cached icons, $failures ended wrong"
+[ "$failures" -eq 0 ]
