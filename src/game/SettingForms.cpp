@@ -1,31 +1,14 @@
 #include "game/SettingForms.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "runtime/Trace.h"
+#include "services/IdForms.h"
 
 namespace game::settings {
-namespace {
-
-bool allOf(std::string_view s, int (*test)(int)) {
-  return std::all_of(s.begin(), s.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
-}
-
-}  // namespace
-
-bool isHexDigits(std::string_view value, size_t count) { return value.size() == count && allOf(value, isxdigit); }
-
-bool isAdMobUnitId(std::string_view value) {
-  constexpr std::string_view prefix = "ca-app-pub-";
-  if (value.size() != prefix.size() + 16 + 1 + 10 || value.substr(0, prefix.size()) != prefix) return false;
-  std::string_view rest = value.substr(prefix.size());
-  return allOf(rest.substr(0, 16), isdigit) && rest[16] == '/' && allOf(rest.substr(17), isdigit);
-}
 
 std::string checked(std::string_view name, std::string_view value, Form form) {
   if (value.empty()) return {};
-  bool sound = form == Form::AdMobUnitId ? isAdMobUnitId(value) : isHexDigits(value, form == Form::Hex24 ? 24 : 40);
+  bool sound = form == Form::AdMobUnitId ? services::isAdMobUnitId(value)
+                                         : services::isHexDigits(value, form == Form::Hex24 ? 24 : 40);
   if (sound) return std::string(value);
   rt::trace("[GameRoot] build setting " + std::string(name) + " is malformed; treated as absent");
   return {};

@@ -6,10 +6,7 @@
 
 namespace game::settings {
 
-// The forms the settings must have.
-bool isAdMobUnitId(std::string_view value);        // "ca-app-pub-", 16 digits, "/", 10 digits
-bool isHexDigits(std::string_view value, size_t count);
-
+// The forms the settings must have (services/IdForms.h).
 enum class Form { AdMobUnitId, Hex24, Hex40 };
 // `value` when it has its form; otherwise "" (absent), with a trace line that names the setting
 // and never shows its value (some settings are secrets). An empty setting is simply absent.

@@ -73,6 +73,24 @@ TEST_F(TestNetworkTest, LoadsCompleteOrFailAfterTheModesLatency) {
   }
 }
 
+// As the network's SDK: an empty or malformed unit id (the iOS game configures none) is an
+// invalid request, in every mode, so nothing is shown for it.
+TEST_F(TestNetworkTest, AnEmptyOrMalformedUnitIdIsAnInvalidRequest) {
+  for (const char* id : {"", "ca-app-pub-123/456", "pub-1111111111111111/2222222222"}) {
+    SCOPED_TRACE(id);
+    auto config = defaultConfig();
+    config.androidInterstitialId = id;
+    auto& m = over(TestFill::Fill, config);
+    log();
+    advanceMs(1500);
+    EXPECT_EQ(log(), "ERROR receiving Interstitial Ad, error code: '1'");
+    pastActivateDelay();
+    m.showInterstitialAd(false);
+    EXPECT_EQ(ad(), nullptr);
+    manager.reset();
+  }
+}
+
 TEST_F(TestNetworkTest, TheInterstitialLiesOverTheCurtainAndStaysOnTop) {
   auto& m = over(TestFill::Fill);
   pastActivateDelay();
@@ -288,7 +306,7 @@ TEST_F(TestChartboostTest, RunsAsThePlatformsSdk) {
 TEST_F(TestChartboostTest, InitialisesThenCachesAfterTheLatency) {
   auto& cb = make(false);
   cb.cacheInterstitial("Default");  // before the start: nothing
-  cb.startWith({"5e8f1c2a9b3d4e6f7a8b9c0d", ""});
+  cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1499);
   EXPECT_EQ(seen, "");
   advanceMs(1);
@@ -301,7 +319,7 @@ TEST_F(TestChartboostTest, InitialisesThenCachesAfterTheLatency) {
 
 TEST_F(TestChartboostTest, WithoutFillEveryCacheFails) {
   auto& cb = make(true);
-  cb.startWith({"5e8f1c2a9b3d4e6f7a8b9c0d", ""});
+  cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1500);
   cb.cacheInterstitial("Default");
   advanceMs(1500);
@@ -311,7 +329,7 @@ TEST_F(TestChartboostTest, WithoutFillEveryCacheFails) {
 
 TEST_F(TestChartboostTest, CloseAndVisitAnnounceInTheNetworksOrder) {
   auto& cb = make(false);
-  cb.startWith({"5e8f1c2a9b3d4e6f7a8b9c0d", ""});
+  cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1500);
   cb.cacheInterstitial("Default");
   cb.setAutoCacheAds(true);
@@ -337,9 +355,37 @@ TEST_F(TestChartboostTest, CloseAndVisitAnnounceInTheNetworksOrder) {
   EXPECT_EQ(seen, "deactivate interstitialClicked interstitialDismissed activate ");
 }
 
+// As the network's SDK: without an app id and signature of their forms it does not start, says
+// which is wrong and never shows a value.
+TEST_F(TestChartboostTest, DoesNotStartWithoutValidIds) {
+  const std::string signature = "0123456789abcdef0123456789abcdef01234567";
+  const struct {
+    ads::ChartboostIds ids;
+    const char* line;
+  } cases[] = {
+      {{"", ""}, "start failed: no valid app id and app signature"},
+      {{"5e8f1c2a9b3d4e6f7a8b9c0d", ""}, "start failed: no valid app signature"},
+      {{"5e8f1c2a9b3d4e6f7a8b9c0", signature}, "start failed: no valid app id"},
+      {{"5e8f1c2a9b3d4e6f7a8b9c0d", signature + "x"}, "start failed: no valid app signature"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto& cb = make(false);
+    rt::TraceCapture trace;
+    cb.startWith(c.ids);
+    advanceMs(3000);
+    cb.cacheInterstitial("Default");
+    advanceMs(3000);
+    EXPECT_EQ(seen, "");
+    EXPECT_FALSE(cb.hasInterstitial("Default"));
+    EXPECT_TRUE(trace.contains("[test interstitial network] " + std::string(c.line)));
+    for (const auto& line : trace.lines()) EXPECT_EQ(line.find(signature), std::string::npos) << line;
+  }
+}
+
 TEST_F(TestChartboostTest, ShowingWhatIsNotCachedFails) {
   auto& cb = make(false);
-  cb.startWith({"", ""});
+  cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1500);
   seen.clear();
   cb.showInterstitial("Default");

@@ -7,6 +7,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "runtime/Trace.h"
+#include "services/IdForms.h"
 
 namespace ads::test {
 namespace {
@@ -21,16 +22,21 @@ class TestAd {
   virtual ~TestAd() { *alive_ = false; }
 
  protected:
-  bool requestLoad() {
+  // As the network's SDK: a unit id that is empty or not of its form is an invalid request,
+  // answered as an error, whatever the mode.
+  bool requestLoad(const std::string& unitId) {
     if (loading_) return true;
     loading_ = true;
+    const bool valid = services::isAdMobUnitId(unitId);
+    if (!valid) log("invalid request: \"" + unitId + "\" is not an ad unit id");
     std::weak_ptr<bool> alive = alive_;
-    runtime_.juggler().delayedCall(outcome_.latency, [this, alive] {
+    runtime_.juggler().delayedCall(outcome_.latency, [this, alive, valid] {
       if (alive.expired()) return;
       loading_ = false;
-      if (outcome_.errorCode >= 0) {
+      const int error = valid ? outcome_.errorCode : error_code::kInvalidRequest;
+      if (error >= 0) {
         loaded_ = false;
-        if (events_.error) events_.error(outcome_.errorCode);
+        if (events_.error) events_.error(error);
         return;
       }
       loaded_ = true;
@@ -73,7 +79,7 @@ class TestInterstitial : public InterstitialAd, TestAd {
   using TestAd::TestAd;
   void setAdUnitId(const std::string& id) override { unitId_ = id; }
   void setEvents(AdEvents events) override { events_ = std::move(events); }
-  bool load() override { return requestLoad(); }
+  bool load() override { return requestLoad(unitId_); }
   bool isLoaded() const override { return loaded_; }
   void show() override {
     if (!loaded_ || screen_) return;
@@ -96,7 +102,7 @@ class TestRewarded : public RewardedVideoAd, TestAd {
   void setEvents(AdEvents events) override { events_ = std::move(events); }
   bool load(const std::string& unitId) override {
     unitId_ = unitId;
-    return requestLoad();
+    return requestLoad(unitId_);
   }
   bool isLoaded() const override { return loaded_; }
   void show() override {
@@ -131,7 +137,7 @@ class TestBanner : public BannerView, TestAd {
   using TestAd::TestAd;
   void setAdUnitId(const std::string& id) override { unitId_ = id; }
   void setEvents(AdEvents events) override { events_ = std::move(events); }
-  bool load() override { return !destroyed_ && requestLoad(); }
+  bool load() override { return !destroyed_ && requestLoad(unitId_); }
   void setPlacement(BannerEdge edge) override {
     edge_ = edge;
     place();

@@ -3,6 +3,7 @@
 #include "ads/test/TestAdScreen.h"
 #include "runtime/Runtime.h"
 #include "runtime/Trace.h"
+#include "services/IdForms.h"
 
 namespace ads::test {
 namespace {
@@ -22,14 +23,23 @@ void TestChartboost::announce(std::string_view type, std::string_view location, 
   dispatchEvent(e);
 }
 
+ChartboostIds TestChartboost::sampleApp() {
+  return {"5a3d1e0c7b9f2468ace13579", "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c"};
+}
+
 void TestChartboost::startWith(const ChartboostIds& ids) {
   if (started_) return;
+  // As the network's SDK, it does not start without an app id and signature of their forms; it
+  // says which is wrong, never their values (the signature is a secret).
+  std::string wrong;
+  if (!services::isHexDigits(ids.appId, 24)) wrong += "app id";
+  if (!services::isHexDigits(ids.appSignature, 40)) wrong += wrong.empty() ? "app signature" : " and app signature";
+  if (!wrong.empty()) {
+    log("start failed: no valid " + wrong);
+    return;
+  }
   started_ = true;
-  // The test network takes any credentials; it only says which are missing (never their values).
-  std::string missing;
-  if (ids.appId.empty()) missing += " app id";
-  if (ids.appSignature.empty()) missing += missing.empty() ? " app signature" : " and app signature";
-  log(missing.empty() ? "started" : "started without" + missing);
+  log("started");
   std::weak_ptr<bool> alive = alive_;
   runtime_.juggler().delayedCall(kLatency, [this, alive] {
     if (!alive.expired()) announce(INITIALIZED, "");

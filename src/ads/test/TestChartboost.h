@@ -14,15 +14,20 @@ namespace ads::test {
 
 class TestAdScreen;
 
-// The Chartboost SDK's stand-in, drawn by the game: it initialises and caches after a latency
-// (or, without fill, fails every cache), and shows a full-stage interstitial plainly marked as a
-// test ad. Close: dismissed, then closed. Visit: clicked, the game loses the focus, dismissed;
-// the player comes back 2 s later. It runs as the platform's SDK would: iOS where the device
-// says so, Android otherwise.
+// The Chartboost SDK's stand-in, drawn by the game. As the SDK, it starts only with an app id
+// and signature of their forms; then it initialises and caches after a latency (or, without
+// fill, fails every cache), and shows a full-stage interstitial plainly marked as a test ad,
+// which holds the focus while it is up. Close: dismissed, then closed, and the game is in front
+// again. Visit: clicked, dismissed, and the player comes back from the store page 2 s later. It
+// runs as the platform's SDK would: iOS where the device says so, Android otherwise.
 class TestChartboost : public ChartboostSdk {
  public:
   TestChartboost(rt::Runtime& runtime, bool noFill);
   ~TestChartboost() override;
+
+  // The ids of the network's sample app, which its test mode runs as when a build has none of
+  // its own (made up for the test network, of the real ids' form; no secret).
+  static ChartboostIds sampleApp();
 
   bool isAndroid() const override { return !isIOS(); }
   bool isIOS() const override;

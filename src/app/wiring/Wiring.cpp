@@ -4,6 +4,7 @@
 
 #include "ads/GameAds.h"
 #include "ads/chartboost/ChartboostNetwork.h"
+#include "ads/test/TestChartboost.h"
 #include "app/AppOptions.h"
 #include "app/wiring/BuildSettings.h"
 #include "crosspromo/CrossPromotionService.h"
@@ -29,12 +30,19 @@ ads::ChartboostIds chartboostIds(std::string_view idName, std::string_view id, s
 
 }  // namespace
 
-services::InterstitialNetworkRow chartboostRow(std::function<std::shared_ptr<ads::ChartboostSdk>(rt::Runtime&)> sdk) {
-  return {"chartboost", [sdk = std::move(sdk)](rt::Runtime& runtime) -> std::shared_ptr<services::InterstitialNetwork> {
+services::InterstitialNetworkRow chartboostRow(std::function<std::shared_ptr<ads::ChartboostSdk>(rt::Runtime&)> sdk,
+                                              std::optional<ads::ChartboostIds> sampleApp) {
+  return {"chartboost", [sdk = std::move(sdk), sampleApp](rt::Runtime& runtime)
+                            -> std::shared_ptr<services::InterstitialNetwork> {
             auto android = chartboostIds("SUDSY_CHARTBOOST_ANDROID_APP_ID", settings::chartboostAndroidAppId,
                                          "SUDSY_CHARTBOOST_ANDROID_SIGNATURE", settings::chartboostAndroidSignature);
             auto ios = chartboostIds("SUDSY_CHARTBOOST_IOS_APP_ID", settings::chartboostIosAppId,
                                      "SUDSY_CHARTBOOST_IOS_SIGNATURE", settings::chartboostIosSignature);
+            // A test network runs as its sample app where the build holds no whole pair of ids of
+            // its own (the signature is a secret no repository holds), as the ads' test mode uses
+            // the network's published test units.
+            for (ads::ChartboostIds* ids : {&android, &ios})
+              if (sampleApp && (ids->appId.empty() || ids->appSignature.empty())) *ids = *sampleApp;
             return std::make_shared<ads::ChartboostNetwork>(runtime.app(), sdk(runtime), std::move(android),
                                                             std::move(ios));
           }};
@@ -47,7 +55,8 @@ void useAdBackends(ServiceFactories& factories, const ads::Backend& ads, const a
   };
   // A third network is one more row here.
   factories.interstitialNetworks = {
-      chartboostRow([network](rt::Runtime& runtime) { return ads::makeChartboostSdk(runtime, network); }),
+      chartboostRow([network](rt::Runtime& runtime) { return ads::makeChartboostSdk(runtime, network); },
+                    network.test ? std::optional(ads::test::TestChartboost::sampleApp()) : std::nullopt),
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ads/Backends.h"
 #include "ads/chartboost/ChartboostSdk.h"
@@ -25,6 +26,8 @@ game::services::ServiceFactories gameServices(const AppOptions& options);
 void useAdBackends(game::services::ServiceFactories& factories, const ads::Backend& ads, const ads::Backend& network);
 
 // The Chartboost row of the list over the SDK `sdk` makes, with the build's ids.
-services::InterstitialNetworkRow chartboostRow(std::function<std::shared_ptr<ads::ChartboostSdk>(rt::Runtime&)> sdk);
+// `sampleApp`: the ids a test network runs as where the build has none for a platform.
+services::InterstitialNetworkRow chartboostRow(std::function<std::shared_ptr<ads::ChartboostSdk>(rt::Runtime&)> sdk,
+                                              std::optional<ads::ChartboostIds> sampleApp = std::nullopt);
 
 }  // namespace app
