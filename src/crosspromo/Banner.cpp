@@ -62,7 +62,10 @@ void Banner::makeFrames(const nlohmann::json& campaign) {
   if (list == campaign.end() || !list->is_array()) return;
   const long long total = std::min<long long>(protocol::integerField(campaign, "total"), static_cast<long long>(list->size()));
   const bool layout1 = link_.bannerVersion && link_.bannerVersion() == 1;
-  for (long long i = 0; i < total; ++i) {
+  // Only the first kShownFrames frames of a campaign ever show a picture (both layouts), so no
+  // frame is made, and no picture fetched, beyond them: a campaign of a thousand games costs
+  // three pictures, not a thousand.
+  for (long long i = 0; i < total && iconsNext_.size() < kShownFrames; ++i) {
     const nlohmann::json& g = (*list)[static_cast<size_t>(i)];
     Frame1::Values v;
     v.game_id = text(g, "game_id");
@@ -233,7 +236,7 @@ void Banner::step(int by, bool overlay) {
 
   // Only the first three frames take part; a game without one shows its name alone.
   std::shared_ptr<Frame1> match;
-  for (size_t i = 0; i < icons_.size() && i < 3; ++i) {
+  for (size_t i = 0; i < icons_.size() && i < kShownFrames; ++i) {
     icons_[i]->detach();
     if (!match && icons_[i]->campaign_id() == campaignId && icons_[i]->game_id() == gameId) match = icons_[i];
   }

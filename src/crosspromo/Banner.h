@@ -51,6 +51,7 @@ class Banner : public BannerCarousel {
   static constexpr double kArrowPauseSeconds = 5;
   static constexpr rt::Millis kShowDelay{100};
   static constexpr double kIconSize = 140;
+  static constexpr size_t kShownFrames = 3;
   static constexpr std::string_view BANNER_CLICKED = services::CrossPromotion::BANNER_CLICKED;
 
   Banner(rt::Runtime& runtime, BannerLink link);

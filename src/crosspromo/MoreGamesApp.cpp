@@ -64,11 +64,12 @@ void MoreGamesApp::loadCache() {
     auto record = std::make_shared<GameInfo>(std::move(*info));
     _dicList[key] = record;
     _viewList.push_back(key);
-    if (record->icon_loaded) readIconFromDisk(record);
-    else queueDownload(record);
+    // A cached icon is read when its row comes near the view (tickQueue).
+    if (!record->icon_loaded) queueDownload(record);
   }
   if (link_.setMoreGamesEnable) link_.setMoreGamesEnable(!_viewList.empty());
   _view->redraw(_viewList);
+  readWantedFromDisk();
 }
 
 GameInfo* MoreGamesApp::getGameInfo(int index) const {
@@ -90,12 +91,11 @@ void MoreGamesApp::readIconFromDisk(const GamePtr& info) {
   entry.first = info;
   std::weak_ptr<bool> alive = alive_;
   entry.second.job = runtime_.images().decodeFile(
-      *file, MoreGamesCache::kMaxIconBytes, [this, alive, info](const rt::DecodedImage& image) {
+      *file, MoreGamesCache::kMaxIconBytes, iconFit(), [this, alive, info](const rt::DecodedImage& image) {
         if (alive.expired()) return;
         _iconLoaderLoadingNowDic.erase(info.get());
         if (image.bitmap) {
-          info->icon_bmp = image.bitmap;
-          _view->iconArrived(*info);
+          takePicture(info, image.bitmap);
           return;
         }
         if (image.error != "missing") rt::trace("[lumivex] cached icon of " + info->key() + " not used: " + image.error);
@@ -104,21 +104,66 @@ void MoreGamesApp::readIconFromDisk(const GamePtr& info) {
       });
 }
 
+void MoreGamesApp::takePicture(const GamePtr& info, rt::BitmapDataPtr picture) {
+  if (!info->icon_bmp) held_.push_back(info);
+  info->icon_bmp = std::move(picture);
+  _view->iconArrived(*info);
+}
+
+std::vector<MoreGamesApp::GamePtr> MoreGamesApp::wantedRecords() const {
+  // The rows in view first, then those below them, then those above.
+  const int top = _view->glbTop(), n = static_cast<int>(_viewList.size());
+  std::vector<int> indices;
+  for (int i = top; i < std::min(n, top + View::rowCount() + kRowsAhead); ++i) indices.push_back(i);
+  for (int i = std::min(n, top) - 1; i >= std::max(0, top - kRowsAhead); --i) indices.push_back(i);
+  std::vector<GamePtr> wanted;
+  for (int i : indices)
+    if (auto it = _dicList.find(_viewList[static_cast<size_t>(i)]); it != _dicList.end()) wanted.push_back(it->second);
+  return wanted;
+}
+
+void MoreGamesApp::letGoOfUnwanted(const std::vector<GamePtr>& wanted) {
+  std::erase_if(held_, [&](const GamePtr& info) {
+    if (info->icon_bmp && std::find(wanted.begin(), wanted.end(), info) != wanted.end()) return false;
+    info->icon_bmp.reset();
+    return true;
+  });
+}
+
 void MoreGamesApp::queueDownload(const GamePtr& info) {
   if (info->icon_loaded) return;
   if (std::find(_iconLoaderNeedArr.begin(), _iconLoaderNeedArr.end(), info) != _iconLoaderNeedArr.end()) return;
   _iconLoaderNeedArr.push_back(info);
-  info->icon_load_timer = static_cast<int>(1 + _iconLoaderNeedArr.size()) * (ICON_LOADER_DELAY / 2);
+  // Staggered by place in the queue, but only as far as the rows that can be loaded at all: the
+  // thousandth game of a list must not wait minutes once its row comes into view.
+  const size_t place = std::min<size_t>(_iconLoaderNeedArr.size(), View::rowCount() + 2 * kRowsAhead);
+  info->icon_load_timer = static_cast<int>(1 + place) * (ICON_LOADER_DELAY / 2);
+}
+
+void MoreGamesApp::readWantedFromDisk() {
+  for (const GamePtr& w : wantedRecords()) {
+    if (_iconLoaderLoadingNowDic.size() >= kMaxLoadsInFlight) return;
+    if (w->icon_loaded && !w->icon_bmp && !loading(w.get())) readIconFromDisk(w);
+  }
 }
 
 void MoreGamesApp::tickQueue() {
+  const std::vector<GamePtr> wanted = wantedRecords();
+  letGoOfUnwanted(wanted);
+  readWantedFromDisk();
   for (size_t i = _iconLoaderNeedArr.size(); i-- > 0;) {
     GamePtr info = _iconLoaderNeedArr[i];
     if (info->icon_loaded) {
       _iconLoaderNeedArr.erase(_iconLoaderNeedArr.begin() + static_cast<long>(i));
       continue;
     }
+    // Far from the view, or still loading: the clock of this record waits.
+    if (loading(info.get()) || std::find(wanted.begin(), wanted.end(), info) == wanted.end()) continue;
     if (--info->icon_load_timer <= 0) {
+      if (_iconLoaderLoadingNowDic.size() >= kMaxLoadsInFlight) {
+        info->icon_load_timer = 0;  // starts as soon as a load ends
+        continue;
+      }
       ++info->icon_load_try;
       info->icon_load_timer = info->icon_load_try * ICON_LOADER_DELAY;
       startDownload(info);
@@ -131,7 +176,7 @@ void MoreGamesApp::endLoad(const GameInfo* info) {
   if (it == _iconLoaderLoadingNowDic.end()) return;
   if (it->second.second.request) runtime_.http().cancel(it->second.second.request);
   if (it->second.second.job && runtime_.hasImages()) runtime_.images().cancel(it->second.second.job);
-  it->second.second = {};
+  _iconLoaderLoadingNowDic.erase(it);
 }
 
 void MoreGamesApp::startDownload(const GamePtr& info) {
@@ -148,8 +193,12 @@ void MoreGamesApp::startDownload(const GamePtr& info) {
   entry.second.request = runtime_.http().get(url, MoreGamesCache::kMaxIconBytes, [this, alive, info](const rt::HttpResponse& r) {
     if (alive.expired()) return;
     auto it = _iconLoaderLoadingNowDic.find(info.get());
-    if (it != _iconLoaderLoadingNowDic.end()) it->second.second.request = 0;
-    if (it == _iconLoaderLoadingNowDic.end() || !runtime_.hasImages()) return;
+    if (it == _iconLoaderLoadingNowDic.end()) return;
+    it->second.second.request = 0;
+    if (!runtime_.hasImages()) {
+      _iconLoaderLoadingNowDic.erase(it);
+      return;
+    }
     // A failed download is retried when the record's timer runs out again.
     std::string failed;
     if (!r.ok()) failed = r.error.empty() ? "HTTP status " + std::to_string(r.status) : r.error;
@@ -157,14 +206,14 @@ void MoreGamesApp::startDownload(const GamePtr& info) {
     else if (r.body.size() > MoreGamesCache::kMaxIconBytes)
       failed = "larger than " + std::to_string(MoreGamesCache::kMaxIconBytes) + " bytes";
     if (!failed.empty()) {
+      _iconLoaderLoadingNowDic.erase(it);
       rt::trace("[lumivex] icon of " + info->key() + " not downloaded: " + failed + "; tried again later");
       return;
     }
-    it->second.second.job = runtime_.images().decode(r.body, [this, alive, info](const rt::DecodedImage& image) {
+    it->second.second.job = runtime_.images().decode(r.body, iconFit(), [this, alive, info](const rt::DecodedImage& image) {
       if (alive.expired()) return;
-      auto it = _iconLoaderLoadingNowDic.find(info.get());
-      if (it != _iconLoaderLoadingNowDic.end()) it->second.second.job = 0;
       if (!image.bitmap) {
+        _iconLoaderLoadingNowDic.erase(info.get());
         rt::trace("[lumivex] downloaded icon of " + info->key() + " not used: " + image.error);
         return;
       }
@@ -178,8 +227,7 @@ void MoreGamesApp::downloaded(const GamePtr& info, const rt::BitmapDataPtr& pict
   dropFromQueue(info.get());
   if (info->icon_loaded) return;
   info->icon_loaded = true;
-  info->icon_bmp = picture;
-  _view->iconArrived(*info);
+  takePicture(info, picture);
   // Both files are written on the codec's worker, the record after the picture, so the frame
   // an icon arrives in waits on no disk.
   std::string key = info->key();
@@ -226,8 +274,8 @@ void MoreGamesApp::newGamesListFromServer(const nlohmann::json& list) {
       auto record = std::make_shared<GameInfo>(std::move(*parsed));
       _dicList[key] = record;
       changed = true;
+      // Read from disk when its row comes near the view; a missing file queues the download.
       record->icon_loaded = true;
-      readIconFromDisk(record);
     } else if (isNewerStamp(parsed->icon_last_update, known->second->icon_last_update) ||
                parsed->featured != known->second->featured) {
       auto record = std::make_shared<GameInfo>(std::move(*parsed));
@@ -242,6 +290,7 @@ void MoreGamesApp::newGamesListFromServer(const nlohmann::json& list) {
   for (const auto& key : keys)
     if (std::find(_viewList.begin(), _viewList.end(), key) == _viewList.end()) _viewList.push_back(key);
   _view->redraw(_viewList);
+  readWantedFromDisk();
 }
 
 void MoreGamesApp::show(rt::Clip& host) {

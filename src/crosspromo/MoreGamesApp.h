@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,19 @@ struct PanelLink {
 // The more-games list and its icons: cached on disk so the panel shows at once on the next
 // start, merged with each list from the service, icons downloaded in the background with a
 // back-off counted in frames, and decoded off the main thread.
+//
+// A list may hold a thousand games and a service may answer every icon with a huge picture, so
+// pictures have a budget: only the rows in view and a few screens' worth around them are read
+// from disk or downloaded, and only theirs are held (the others are let go and read again when
+// they come back); at most kMaxLoadsInFlight loads run at once; each picture is decoded at no
+// more than twice the size a row shows it at. A record's retry delay runs only while no load of
+// it is under way, so a slow decode is never cut short by the next attempt.
 class MoreGamesApp : public MoreGamesPanel {
  public:
   static constexpr int ICON_LOADER_DELAY = 30;
+  static constexpr size_t kMaxLoadsInFlight = 4;
+  // Rows above and below those in view whose icons are loaded and held.
+  static constexpr int kRowsAhead = 11;
   static constexpr std::string_view MOREAPPS_DISMISSED = services::CrossPromotion::MOREAPPS_DISMISSED;
   using ClickFunction = std::function<void(const GameInfo&)>;
   using GamePtr = std::shared_ptr<GameInfo>;
@@ -61,6 +72,10 @@ class MoreGamesApp : public MoreGamesPanel {
   const std::map<std::string, GamePtr>& dicList() const { return _dicList; }
   const std::vector<GamePtr>& downloadQueue() const { return _iconLoaderNeedArr; }
   size_t loadsInFlight() const { return _iconLoaderLoadingNowDic.size(); }
+  // Decoded pictures held by the records.
+  size_t picturesHeld() const { return held_.size(); }
+  // The side pictures are decoded to.
+  int iconFit() const { return 2 * _view->iconSide(); }
 
  private:
   // One picture load of a record: a disk read and decode, or a download and decode.
@@ -77,6 +92,12 @@ class MoreGamesApp : public MoreGamesPanel {
   void downloaded(const GamePtr& info, const rt::BitmapDataPtr& picture);
   void dropFromQueue(const GameInfo* info);
   void endLoad(const GameInfo* info);
+  bool loading(const GameInfo* info) const { return _iconLoaderLoadingNowDic.count(info) > 0; }
+  // The records of the rows in view and kRowsAhead around them, those in view first.
+  std::vector<GamePtr> wantedRecords() const;
+  void readWantedFromDisk();
+  void takePicture(const GamePtr& info, rt::BitmapDataPtr picture);
+  void letGoOfUnwanted(const std::vector<GamePtr>& wanted);
   void writeList(const std::vector<std::string>& keys);
 
   rt::Runtime& runtime_;
@@ -90,6 +111,7 @@ class MoreGamesApp : public MoreGamesPanel {
   std::vector<std::string> _viewList;
   std::vector<GamePtr> _iconLoaderNeedArr;
   std::map<const GameInfo*, std::pair<GamePtr, Loader>> _iconLoaderLoadingNowDic;
+  std::vector<GamePtr> held_;  // records whose icon_bmp is set
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,5 +1,6 @@
 #include "crosspromo/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "crosspromo/MoreGamesApp.h"
@@ -52,6 +53,10 @@ View::View(rt::Runtime& runtime, MoreGamesApp& app, ClickFunction click, std::fu
     r->clip->addEventListener(rt::MouseEvent::MOUSE_UP, "View.rowRelease", [this, r](rt::Event& e) { rowReleased(*r, e); });
     _arrBtn.push_back(r);
     rows_.push_back(std::move(row));
+  }
+  if (rt::Clip* ico = child(*_arrBtn.front()->clip, "ico"); ico && ico->numChildren()) {
+    const rt::DisplayObject& skeleton = ico->getChildAt(0);
+    iconSide_ = std::max(1, static_cast<int>(std::ceil(std::max(skeleton.width(), skeleton.height()))));
   }
 
   rt::Clip& head = _mc->findClip("mcHead");
@@ -134,6 +139,7 @@ void View::drawIcon(Row& row) {
   if (skeleton) skeleton->setVisible(true);
   if (spinner) spinner->setVisible(true);
   if (row.picture && row.picture->parent()) row.picture->parent()->removeChild(*row.picture);
+  if (row.picture) row.picture->setBitmapData(nullptr);  // a picture the panel let go is not held here
   const GameInfo* info = row.record;
   if (!info || !info->icon_loaded || !info->icon_bmp) return;
   if (!row.picture) row.picture = std::make_shared<rt::Bitmap>();

@@ -52,6 +52,10 @@ class View {
   int glbTop() const { return _glbTop; }
   double speedY() const { return _speedY; }
   bool scrolling() const { return _scrolling; }
+  // The side of a row's icon in design units (its placeholder's).
+  int iconSide() const { return iconSide_; }
+  // The row clips show list indices glbTop() .. glbTop() + rowCount() - 1.
+  static constexpr int rowCount() { return 11; }
   // The row clips top to bottom, and the list index each shows.
   std::vector<rt::Clip*> rows() const;
   int rowIndex(const rt::Clip& row) const;
@@ -101,6 +105,7 @@ class View {
   std::vector<Row*> _arrBtn;
   rt::Stage* _stage = nullptr;
   bool everShown_ = false;
+  int iconSide_ = BTN_H;
 };
 
 }  // namespace crosspromo

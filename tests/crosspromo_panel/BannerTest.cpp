@@ -195,7 +195,7 @@ TEST_F(BannerTest, OnlyTheFirstThreeFramesCanShowAnIcon) {
   std::vector<nlohmann::json> five;
   for (int i = 1; i <= 5; ++i) five.push_back(bannerGame(5, i, "Game " + std::to_string(i)));
   banner->campaignAnswer(campaign(five));
-  EXPECT_EQ(banner->iconsNext().size(), 5u);
+  EXPECT_EQ(banner->iconsNext().size(), 3u) << "no frame, and no picture, for what cannot show";
   answerPictures();
   showAndBuild(horizontal());
   std::vector<std::string> names, icons;
@@ -206,7 +206,8 @@ TEST_F(BannerTest, OnlyTheFirstThreeFramesCanShowAnIcon) {
   }
   EXPECT_THAT(names, ElementsAre("GAME 1", "GAME 2", "GAME 3", "GAME 4", "GAME 5"));
   EXPECT_THAT(icons, ElementsAre("1", "2", "3", "", ""));
-  EXPECT_EQ(http->count("https://up.test/images/uploads/icon4.png"), 1) << "loaded while waiting all the same";
+  EXPECT_EQ(http->count("https://up.test/images/uploads/icon4.png"), 0);
+  EXPECT_EQ(http->count("https://up.test/images/uploads/icon3.png"), 1);
 }
 
 TEST_F(BannerTest, APictureArrivingRedrawsTheGameOnShowWithoutTheOverlay) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "PanelFixture.h"
 #include "crosspromo/MoreGamesCache.h"
 #include "runtime/Bitmap.h"
@@ -168,11 +170,12 @@ TEST_F(MoreGamesAppTest, DownloadsAreStaggeredAndRetriedWithGrowingDelays) {
   EXPECT_FALSE(fs::exists(gameDir("1_2") / "ico.ibm"));
   EXPECT_EQ(app->downloadQueue().size(), 2u);
 
-  // An attempt that finds the previous one still in flight replaces it.
+  // An attempt still in flight (a slow service, a long decode) is never cut short by the next:
+  // the delay runs from its end, so a record is not fetched again and again meanwhile.
   size_t open = http->requests.size();
   frames(400);
-  ASSERT_GT(http->requests.size(), open + 1);
-  EXPECT_TRUE(http->isCancelled(http->requests[open].id));
+  EXPECT_EQ(http->requests.size(), open + 2) << "one attempt each, left in flight";
+  EXPECT_TRUE(http->cancelled.empty());
   answerIcons();
   EXPECT_TRUE(app->downloadQueue().empty());
   EXPECT_TRUE(record("1_1").icon_loaded);
@@ -328,6 +331,78 @@ TEST_F(MoreGamesAppTest, ClosingAShownPanelAnnouncesTheDismissOnce) {
   runtime->stage().pointerUp(p);
   EXPECT_EQ(dismissed, 2);
   EXPECT_FALSE(app->showing());
+}
+
+// A list of a thousand games whose every icon is a 4096 px picture: only the rows in view and
+// those near them are fetched and held, a few loads at a time, each picture at the size a row
+// shows it (twice the placeholder); scrolled on, the pictures left behind are let go, and they
+// are read from the cache again when their rows come back.
+TEST_F(MoreGamesAppTest, AThousandGamesOfHugeIconsStayWithinThePictureBudget) {
+  makeApp();
+  std::vector<nlohmann::json> games;
+  for (int i = 1; i <= 1000; ++i) games.push_back(game(1, i));
+  app->newGamesListFromServer(list(games));
+  showPanel();
+  const size_t window = crosspromo::View::rowCount() + crosspromo::MoreGamesApp::kRowsAhead;
+  size_t peakHeld = 0, peakLoads = 0;
+  std::set<std::string> fetched;
+  auto run = [&](int n) {
+    for (int f = 0; f < n; ++f) {
+      frames(1);
+      peakLoads = std::max(peakLoads, app->loadsInFlight());
+      for (auto& r : http->requests)
+        if (r.done) {
+          fetched.insert(r.url);
+          auto done = std::move(r.done);
+          r.done = nullptr;
+          done(rt::HttpResponse{200, FakeImageCodec::picture(4096, 4096), ""});
+        }
+      settle();
+      peakHeld = std::max(peakHeld, app->picturesHeld());
+    }
+  };
+  run(900);
+  EXPECT_EQ(fetched.size(), window) << "the rows in view and the next screen's worth";
+  EXPECT_LE(peakLoads, crosspromo::MoreGamesApp::kMaxLoadsInFlight);
+  EXPECT_LE(peakHeld, window);
+  const int fit = app->iconFit();
+  EXPECT_LE(fit, 2 * crosspromo::View::BTN_H);
+  EXPECT_EQ(record("1_1").icon_bmp->width(), fit);
+  for (int f : images->fits) EXPECT_EQ(f, fit);
+
+  // A long drag down the list: the first rows' pictures go, the new rows' come.
+  for (int i = 0; i < 20; ++i) {
+    runtime->stage().pointerDown({640, 800});
+    frames(1);
+    runtime->stage().pointerMove({640, 100});
+    frames(1);
+    runtime->stage().pointerUp({640, 100});
+    run(30);
+  }
+  run(900);
+  const int top = app->view().glbTop();
+  ASSERT_GT(top, 3 * static_cast<int>(window));
+  EXPECT_FALSE(record("1_1").icon_bmp) << "far above the view, let go";
+  EXPECT_TRUE(record("1_" + std::to_string(top + 1)).icon_bmp);
+  EXPECT_LE(peakHeld, window + crosspromo::MoreGamesApp::kRowsAhead);
+  EXPECT_LE(peakLoads, crosspromo::MoreGamesApp::kMaxLoadsInFlight);
+  EXPECT_LT(fetched.size(), 250u) << "what was passed quickly is not fetched";
+  const int before = images->fileDecodes;
+  http->requests.clear();
+  // Back to the top: the first rows' icons come from the cache, not the network.
+  for (int i = 0; i < 40; ++i) {
+    runtime->stage().pointerDown({640, 100});
+    frames(1);
+    runtime->stage().pointerMove({640, 800});
+    frames(1);
+    runtime->stage().pointerUp({640, 800});
+    run(10);
+  }
+  run(300);
+  EXPECT_EQ(app->view().glbTop(), 0);
+  EXPECT_TRUE(record("1_1").icon_bmp);
+  EXPECT_GT(images->fileDecodes, before);
+  for (auto& r : http->requests) EXPECT_NE(r.url, iconUrl(1)) << "read back from the cache";
 }
 
 }  // namespace

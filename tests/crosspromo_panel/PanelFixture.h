@@ -36,25 +36,28 @@ inline std::string utfRecord(const std::string& text) {
   return out + text;
 }
 
-// Pictures for tests: "PIC WxH" decodes to a W x H picture, anything else fails. Writing a
-// picture stores "PIC WxH". Results arrive through Runtime::post, as the real codec's do.
+// Pictures for tests: "PIC WxH" decodes to a W x H picture (scaled down to the fit asked for,
+// as the real codec does), anything else fails. Writing a picture stores "PIC WxH". Results
+// arrive through Runtime::post, as the real codec's do.
 class FakeImageCodec : public rt::ImageCodec {
  public:
   explicit FakeImageCodec(rt::Runtime*& runtime) : runtime_(runtime) {}
 
   static std::string picture(int w, int h) { return "PIC " + std::to_string(w) + "x" + std::to_string(h); }
 
-  rt::ImageJobId decode(std::string bytes, rt::DecodeHandler done) override {
+  rt::ImageJobId decode(std::string bytes, int fitSide, rt::DecodeHandler done) override {
     ++decodes;
-    return later([bytes, done] { done(decodeNow(bytes)); });
+    fits.push_back(fitSide);
+    return later([bytes, fitSide, done] { done(decodeNow(bytes, fitSide)); });
   }
-  rt::ImageJobId decodeFile(fs::path file, size_t maxBytes, rt::DecodeHandler done) override {
+  rt::ImageJobId decodeFile(fs::path file, size_t maxBytes, int fitSide, rt::DecodeHandler done) override {
     ++fileDecodes;
+    fits.push_back(fitSide);
     std::string error;
     auto bytes = rt::readFileLimited(file, maxBytes, error);
-    return later([bytes, error, done] {
+    return later([bytes, error, fitSide, done] {
       if (!bytes) done(rt::DecodedImage{nullptr, error});
-      else done(decodeNow(*bytes));
+      else done(decodeNow(*bytes, fitSide));
     });
   }
   rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, fs::path file, rt::WriteHandler done) override {
@@ -69,13 +72,18 @@ class FakeImageCodec : public rt::ImageCodec {
   void cancel(rt::ImageJobId id) override { live_.erase(id); }
   size_t pending() const override { return live_.size(); }
 
-  static rt::DecodedImage decodeNow(const std::string& bytes) {
+  static rt::DecodedImage decodeNow(const std::string& bytes, int fitSide = rt::ImageCodec::kMaxSide) {
     int w = 0, h = 0;
     if (std::sscanf(bytes.c_str(), "PIC %dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return {nullptr, "not a picture"};
+    if (const int longer = std::max(w, h); fitSide > 0 && longer > fitSide) {
+      w = std::max(1, w * fitSide / longer);
+      h = std::max(1, h * fitSide / longer);
+    }
     return {std::make_shared<rt::BitmapData>(w, h, std::vector<uint32_t>(size_t(w) * h, 0xFF336699u)), ""};
   }
 
   int decodes = 0, fileDecodes = 0, writes = 0;
+  std::vector<int> fits;  // the fit of every decode asked for
 
  private:
   rt::ImageJobId later(std::function<void()> fn) {

@@ -106,12 +106,19 @@ TEST_F(PanelRenderTest, RowsShowDownloadedIconsAndTheirTitles) {
   std::vector<nlohmann::json> games;
   for (int i = 0; i < 8; ++i) games.push_back(game(3, i + 1, "1", i % 3 == 0, titles[i]));
   app->newGamesListFromServer(list(games));
-  waitForPictures();  // nothing on disk yet
-  runtime->advanceFrames(60);
-  answerIcons({0xFFFF6FA8u, 0xFF4DB8FFu, 0xFF5FD35Fu, 0xFFFF9F2Eu});
-  runtime->advanceFrames(200);
-  answerIcons({0xFFFF6FA8u, 0xFF4DB8FFu, 0xFF5FD35Fu, 0xFFFF9F2Eu});
-  waitForPictures();
+  // A few loads run at a time (a disk look first, then the download): answer rounds until every
+  // icon came.
+  auto allThere = [&] {
+    for (const auto& key : app->viewList())
+      if (!app->dicList().at(key)->icon_bmp) return false;
+    return true;
+  };
+  for (int round = 0; round < 20 && !allThere(); ++round) {
+    waitForPictures();
+    runtime->advanceFrames(60);
+    answerIcons({0xFFFF6FA8u, 0xFF4DB8FFu, 0xFF5FD35Fu, 0xFFFF9F2Eu});
+    waitForPictures();
+  }
   for (const auto& key : app->viewList()) ASSERT_TRUE(app->dicList().at(key)->icon_bmp) << key;
 
   auto holder = std::make_shared<rt::Clip>();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "backend/images/PictureDecoding.h"
 #include "runtime/images/ImageCodec.h"
 
 namespace rt {
@@ -28,8 +29,8 @@ class SdlImageCodec : public rt::ImageCodec {
   void attach(rt::Runtime& runtime);
   void setPoster(Poster poster);
 
-  rt::ImageJobId decode(std::string bytes, rt::DecodeHandler done) override;
-  rt::ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, rt::DecodeHandler done) override;
+  rt::ImageJobId decode(std::string bytes, int fitSide, rt::DecodeHandler done) override;
+  rt::ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, int fitSide, rt::DecodeHandler done) override;
   rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) override;
   rt::ImageJobId writeFile(std::filesystem::path file, std::string bytes, rt::WriteHandler done) override;
   void cancel(rt::ImageJobId id) override;
@@ -40,11 +41,5 @@ class SdlImageCodec : public rt::ImageCodec {
   std::shared_ptr<Core> core_;
 };
 
-// Decodes PNG or JPEG bytes on the calling thread (the worker's step; benchmarks and tests).
-rt::DecodedImage decodePicture(const std::string& bytes);
-// PNG bytes of the picture, or an empty string with `error` set.
-std::string encodePng(const rt::BitmapData& bitmap, std::string& error);
-// Width and height announced by a PNG or JPEG header; false when it is neither or cut short.
-bool pictureSize(const std::string& bytes, int& width, int& height);
 
 }  // namespace backend

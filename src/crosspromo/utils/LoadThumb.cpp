@@ -1,5 +1,8 @@
 #include "crosspromo/utils/LoadThumb.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "crosspromo/MoreGamesApp.h"
 #include "runtime/Runtime.h"
 #include "runtime/Trace.h"
@@ -36,7 +39,11 @@ void LoadThumb::load(const std::string& address, const rt::ClipPtr& holder, bool
       rt::trace("Error: picture larger than " + std::to_string(kMaxPictureBytes) + " bytes");
       return;
     }
-    job_ = runtime_.images().decode(r.body, [this, alive](const rt::DecodedImage& image) {
+    // Decoded at no more than twice the size it is shown at: what the picture file announces
+    // does not decide what it costs.
+    const double shown = _bg ? kBackgroundLong : _size;
+    const int fit = static_cast<int>(std::ceil(2 * std::clamp(shown, 1.0, double(rt::ImageCodec::kMaxSide) / 2)));
+    job_ = runtime_.images().decode(r.body, fit, [this, alive](const rt::DecodedImage& image) {
       if (alive.expired()) return;
       job_ = 0;
       decoded(image);

@@ -28,11 +28,13 @@ class ImageCodec {
   static constexpr long long kMaxPixels = 4096LL * 4096;
 
   virtual ~ImageCodec() = default;
-  // Decodes PNG or JPEG bytes.
-  virtual ImageJobId decode(std::string bytes, DecodeHandler done) = 0;
+  // Decodes PNG or JPEG bytes. A picture with a side above `fitSide` (the size it is shown at, or
+  // a little more) comes out scaled down to it, keeping its shape: what is held of a picture
+  // never depends on how large the file says it is.
+  virtual ImageJobId decode(std::string bytes, int fitSide, DecodeHandler done) = 0;
   // Reads `file` and decodes it. A file above `maxBytes`, a symbolic link or anything but a
   // regular file is refused without being read.
-  virtual ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, DecodeHandler done) = 0;
+  virtual ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, int fitSide, DecodeHandler done) = 0;
   // Encodes as PNG and replaces `file` atomically, creating its folder.
   virtual ImageJobId writePng(BitmapDataPtr bitmap, std::filesystem::path file, WriteHandler done) = 0;
   // Replaces `file` atomically with `bytes`, creating its folder, after every job started before

@@ -104,12 +104,12 @@ TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
       results.push_back(name + ":" + (r.bitmap ? std::to_string(r.bitmap->width()) : r.error));
     };
   };
-  codec.decode(png, record("bytes"));
-  codec.decodeFile(dir.path / "ok.png", 1 << 20, record("file"));
-  codec.decodeFile(dir.path / "big.png", png.size() + 100, record("big"));
-  codec.decodeFile(dir.path / "link.png", 1 << 20, record("link"));
-  codec.decodeFile(dir.path / "none.png", 1 << 20, record("none"));
-  rt::ImageJobId cancelled = codec.decode(png, record("cancelled"));
+  codec.decode(png, rt::ImageCodec::kMaxSide, record("bytes"));
+  codec.decodeFile(dir.path / "ok.png", 1 << 20, rt::ImageCodec::kMaxSide, record("file"));
+  codec.decodeFile(dir.path / "big.png", png.size() + 100, rt::ImageCodec::kMaxSide, record("big"));
+  codec.decodeFile(dir.path / "link.png", 1 << 20, rt::ImageCodec::kMaxSide, record("link"));
+  codec.decodeFile(dir.path / "none.png", 1 << 20, rt::ImageCodec::kMaxSide, record("none"));
+  rt::ImageJobId cancelled = codec.decode(png, rt::ImageCodec::kMaxSide, record("cancelled"));
   codec.cancel(cancelled);
   std::vector<std::string> written;
   codec.writePng(checker(3, 5), dir.path / "sub" / "out.png", [&](const std::string& e) { written.push_back("png:" + e); });
@@ -177,7 +177,7 @@ TEST(SdlImageCodec, StoppingLetsGoOfHandlersOnTheMainThreadOnly) {
         auto note = std::make_shared<Note>();
         note->threads = threads;
         note->mutex = mutex;
-        codec.decode(png, [note](const rt::DecodedImage&) {});
+        codec.decode(png, rt::ImageCodec::kMaxSide, [note](const rt::DecodedImage&) {});
       }
       while (posts == 0) std::this_thread::yield();  // the worker is on the second job, or later
     }

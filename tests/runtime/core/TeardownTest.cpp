@@ -51,8 +51,8 @@ class PostingCodec : public ImageCodec {
       }
     });
   }
-  ImageJobId decode(std::string, DecodeHandler) override { return 0; }
-  ImageJobId decodeFile(std::filesystem::path, size_t, DecodeHandler) override { return 0; }
+  ImageJobId decode(std::string, int, DecodeHandler) override { return 0; }
+  ImageJobId decodeFile(std::filesystem::path, size_t, int, DecodeHandler) override { return 0; }
   ImageJobId writePng(BitmapDataPtr, std::filesystem::path, WriteHandler) override { return 0; }
   ImageJobId writeFile(std::filesystem::path, std::string, WriteHandler) override { return 0; }
   void cancel(ImageJobId) override {}
