@@ -136,16 +136,23 @@ void PrivacyPolicy::textUpdate(const std::optional<std::string>& text) {
 
 void PrivacyPolicy::pleaseConnect() {
   txt_->setHeight(600);
-  rt::TextFormat format = txt_->defaultTextFormat();
-  format.size = 35;
-  txt_->setDefaultTextFormat(format);
-  txt_->setText(pleaseConnectText());
+  writeMessage();
   showsMessage_ = true;
   // No policy is shown any more, so its scroll range goes: the message stays in view.
   _txtYm = 0;
   _press = false;
   txt_->setY(_txtYm);
   placeThumb();
+}
+
+void PrivacyPolicy::writeMessage() {
+  rt::TextFormat format = txt_->defaultTextFormat();
+  format.size = 35;
+  // A right-to-left message starts at the right edge, as its lines read.
+  const auto* loc = localization::TranslateClass::instance();
+  format.align = loc && loc->rightToLeft() ? rt::TextAlign::Right : policyFormat_.align;
+  txt_->setDefaultTextFormat(format);
+  txt_->setText(pleaseConnectText());
 }
 
 void PrivacyPolicy::showPolicy(const std::string& html) {
@@ -216,7 +223,7 @@ void PrivacyPolicy::show(rt::DisplayObject& host) {
     });
   }
   // The player may have picked another language since the message was written.
-  if (showsMessage_) txt_->setText(pleaseConnectText());
+  if (showsMessage_) writeMessage();
   auto me = shared_from_this();
   if (parent() == stage) stage->setChildIndex(*this, stage->numChildren() - 1);
   else stage->addChild(me);

@@ -64,6 +64,7 @@ class PrivacyPolicy : public rt::Clip {
   void download();
   void textUpdate(const std::optional<std::string>& text);
   void pleaseConnect();
+  void writeMessage();  // the please-connect message in the current language and direction
   void showPolicy(const std::string& html);
   void placeThumb();
   void tick();

@@ -34,6 +34,7 @@ RateBoxExample::RateBoxExample(std::shared_ptr<RateExtension> extension, rt::App
   LabelRate = textFor(TranslateClass::IDS_TR_RATE_NOW, args.labelRateNow);
   AskMeLater = textFor(TranslateClass::IDS_TR_NOT_NOW, args.askMeLater);
   NeverAskAgain = textFor(TranslateClass::IDS_TR_DO_NOT_ASK_AGAIN, args.neverAskAgain);
+  if (const auto* loc = TranslateClass::instance()) RightToLeft = loc->rightToLeft();
 
   // The extension is made with the English texts; the translated ones go with each show.
   extension_->create(args.appId,
@@ -78,7 +79,7 @@ bool RateBoxExample::didRateCurrentVersion() { return setUp_ && extension_->didR
 void RateBoxExample::showRatingDialog() {
   if (!setUp_) return;
   log("Showing dialog...");
-  extension_->showPrompt({Title, Message, LabelRate, AskMeLater, NeverAskAgain});
+  extension_->showPrompt({Title, Message, LabelRate, AskMeLater, NeverAskAgain, RightToLeft});
 }
 
 void RateBoxExample::incrementEventCounter() {

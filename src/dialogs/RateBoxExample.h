@@ -51,6 +51,7 @@ class RateBoxExample {
   void showInfo();
 
   std::string Title, Message, LabelRate, AskMeLater, NeverAskAgain;
+  bool RightToLeft = false;  // the language of the texts above reads right to left
 
  private:
   std::shared_ptr<RateExtension> extension_;

@@ -9,6 +9,7 @@ namespace dialogs {
 
 struct RatePromptTexts {
   std::string title, message, rate, later, never;
+  bool rightToLeft = false;  // the texts' language reads right to left: the buttons' order mirrors
 };
 
 struct RateThresholds {

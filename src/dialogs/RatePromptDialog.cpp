@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "localization/TranslateClass.h"
+#include "runtime/ReadingOrder.h"
 #include "runtime/TextField.h"
 
 namespace dialogs {
@@ -38,6 +39,8 @@ void RatePromptDialog::ask(const RatePromptTexts& texts, std::function<void(Answ
   answered_ = std::move(answered);
   write(textField("title_txt"), texts.title, 1);
   write(textField("message_txt"), texts.message, 3);
+  // "Later" comes first in the reading order, so it stands right of "never" in Arabic.
+  rt::placeInReadingOrder(*this, {"later_btn", "never_btn"}, texts.rightToLeft);
   const std::string* labels[] = {&texts.rate, &texts.later, &texts.never};
   for (size_t i = 0; i < std::size(kButtons); ++i) {
     rt::Clip* button = clip(kButtons[i].first);

@@ -20,6 +20,7 @@ class GameLocalization : public services::Localization {
     auto picker = engine_->mcComboBox();
     return picker ? picker->display() : nullptr;
   }
+  bool rightToLeft() const override { return engine_->rightToLeft(); }
   TranslateClass& engine() { return *engine_; }
 
  private:

@@ -22,6 +22,8 @@ class Localization {
                        std::string_view toCase = "caseNo", bool toCenter = true) = 0;
   // The language picker (redraws every placed text first); null when there is none.
   virtual rt::DisplayObjectPtr mcComboBox() = 0;
+  // Whether the current language reads right to left: dialogs then mirror their button order.
+  virtual bool rightToLeft() const { return false; }
 };
 
 // Where the engine cannot start (no language files) or is not wired in: writes "!!!KEY!!!", as

@@ -75,6 +75,25 @@ TEST_F(DesktopRateTest, WithTheDefaultsThePromptComesOnTheSecondLaunch) {
   EXPECT_EQ(dialog()->findText("never_btn.label_txt").text(), "Don't ask again");
 }
 
+// The prompt reads in its texts' direction: "later" first, so right of "never" in Arabic; a
+// press still answers what the button says.
+TEST_F(DesktopRateTest, ARightToLeftPromptMirrorsItsLaterAndNeverButtons) {
+  for (const bool rtl : {false, true, false}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    launch();
+    extension->showPrompt({"t", "m", "rate", "later", "never", rtl});
+    ASSERT_NE(dialog(), nullptr);
+    const double later = dialog()->find("later_btn").x(), never = dialog()->find("never_btn").x();
+    EXPECT_EQ(later > never, rtl);
+    EXPECT_EQ(std::min(later, never), 290);
+    EXPECT_EQ(std::max(later, never), 650);
+    rt::TraceCapture trace;
+    answer("never_btn");
+    EXPECT_TRUE(trace.contains("[RBExample] user will never rate!"));
+    extension->resetConditions();
+  }
+}
+
 TEST_F(DesktopRateTest, TheThresholdsHoldAcrossRestarts) {
   struct Case {
     const char* name;

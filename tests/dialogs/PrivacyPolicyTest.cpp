@@ -344,11 +344,14 @@ TEST_F(PrivacyPolicyTest, ThePleaseConnectMessageIsInThePlayersLanguageAndFollow
   EXPECT_TRUE(window->showsMessage());
   EXPECT_EQ(txt->text(), "Keine Internetverbindung. Bitte verbinde dich mit dem Internet, um unsere "
                          "Datenschutzerklärung zu lesen.");
+  const rt::TextAlign leftToRight = txt->defaultTextFormat().align;
+  EXPECT_NE(leftToRight, rt::TextAlign::Right);
   for (const auto& l : loc->languages())
     if (l->short_ == "AR") loc->changeLang(*l);
   showOnStage();
   EXPECT_EQ(txt->text(), loc->getTxt(TranslateClass::IDS_TR_PRIVACY_CONNECT));
   EXPECT_NE(txt->text().find("الإنترنت"), std::string::npos);
+  EXPECT_EQ(txt->defaultTextFormat().align, rt::TextAlign::Right) << "Arabic lines start at the right";
   // The translated message keeps the retries going.
   EXPECT_EQ(requestFrames(240), std::vector<uint64_t>{240});
   window->hide();

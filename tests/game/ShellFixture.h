@@ -66,6 +66,9 @@ class FakeLocalization : public game::services::Localization {
     ++pickerRequests;
     return picker;
   }
+  bool rightToLeft() const override { return rtl; }
+
+  bool rtl = false;
 
   rt::ClipPtr picker = std::make_shared<rt::Clip>();
   int pickerRequests = 0;

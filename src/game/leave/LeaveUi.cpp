@@ -4,6 +4,7 @@
 
 #include "game/GameRoot.h"
 #include "game/leave/LeaveClips.h"
+#include "runtime/ReadingOrder.h"
 #include "runtime/Runtime.h"
 #include "runtime/Trace.h"
 
@@ -208,6 +209,9 @@ void LeaveUi::displayLeaveUi() {
   leave_ui->find("leaveui_yes").addEventListener(rt::MouseEvent::MOUSE_DOWN, "leave", [this](rt::Event&) { leave(); });
   leave_ui->find("leaveui_no").addEventListener(rt::MouseEvent::MOUSE_DOWN, "closewin",
                                                 [this](rt::Event&) { closewin(); });
+  // Yes comes first in the reading order: on the right in a right-to-left language.
+  GameRoot* root = gameRoot();
+  rt::placeInReadingOrder(*leave_ui, {"leaveui_yes", "leaveui_no"}, root && root->LOC && root->LOC->rightToLeft());
   leave_ui->setVisible(true);
   resume_ui->setVisible(false);
   resumeOn_ = false;

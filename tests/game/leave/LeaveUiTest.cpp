@@ -30,6 +30,30 @@ TEST_F(LeaveTest, BackDuringThePreloaderOpensTheLeavePanelAndNoLetsThePreloaderG
   EXPECT_EQ(root->currentLabel(), "startpage");
 }
 
+// Yes comes first in the reading order: left of no in a left-to-right language, right of it in
+// a right-to-left one, and back when the player picks a left-to-right language again; a tap
+// still answers what the button says.
+TEST_F(LeaveTest, TheLeavePanelMirrorsItsButtonsInARightToLeftLanguage) {
+  startWithDialog();
+  toStartPage();
+  const double left = ui->find("leave_ui.leaveui_yes").x(), right = ui->find("leave_ui.leaveui_no").x();
+  ASSERT_LT(left, right);
+  for (const bool rtl : {false, true, true, false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    localization->rtl = rtl;
+    runtime.app().keyDown(rt::Key::Back);
+    ASSERT_EQ(panel(), "leave");
+    EXPECT_EQ(ui->find("leave_ui.leaveui_yes").x(), rtl ? right : left);
+    EXPECT_EQ(ui->find("leave_ui.leaveui_no").x(), rtl ? left : right);
+    tapDialog("leave_ui.leaveui_no");
+    EXPECT_EQ(panel(), "");
+    EXPECT_FALSE(runtime.app().exitRequested());
+  }
+  runtime.app().keyDown(rt::Key::Back);
+  tapDialog("leave_ui.leaveui_yes");
+  EXPECT_TRUE(runtime.app().exitRequested());
+}
+
 TEST_F(LeaveTest, LossOfFocusMutesAndATapAnywhereOnTheResumePanelUnmutes) {
   startWithDialog();
   toStartPage();
