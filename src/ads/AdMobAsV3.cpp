@@ -276,10 +276,12 @@ void AdMobAsV3::showInterstitial(bool displayLoadMc, std::string_view overlayCla
   if (displayLoadMc) {
     rt::Stage& stage = runtime_.stage();
     loadingMc_ = runtime_.library().create(overlayClass);
+    // Drawn for the stage, unscaled; its backdrop reaches past the stage's edges, so it covers
+    // the whole of any screen.
     loadingMc_->setX(0);
     loadingMc_->setY(0);
-    loadingMc_->setWidth(stage.stageWidth());
-    loadingMc_->setHeight(stage.stageHeight());
+    loadingMc_->setScaleX(1);
+    loadingMc_->setScaleY(1);
     loadingMc_->setName(std::string(kOverlayName));
     stage.addChild(loadingMc_);
     _frameLoaded = 0;
@@ -366,8 +368,8 @@ void AdMobAsV3::onInterstitialOpened() {
   dispatch(SCREEN_PRESENTED);
   log("Adding black transition scene");
   rt::Stage& stage = runtime_.stage();
-  _transitionRec = std::make_shared<rt::Shape>(
-      rt::VectorArt::filledRect({0, 0, stage.stageWidth(), stage.stageHeight()}, kSubBannerColor));
+  // Over all the screen shows, which may be more than the stage.
+  _transitionRec = std::make_shared<rt::Shape>(rt::VectorArt::filledRect(stage.screenRect(), kSubBannerColor));
   _transitionRec->setName("transitionRec");
   stage.addChild(_transitionRec);
   if (rt::Clip* overlay = overlayOnStage()) {
@@ -450,18 +452,21 @@ void AdMobAsV3::onBannerLoaded() {
   log("Banner Received");
   log("Banner Dimensions: " + std::to_string(size.width) + " x " + std::to_string(size.height));
   removeBandAndStrip();
-  // Screen pixels to stage units.
+  // Screen pixels to stage units: the screen's height in stage units (the stage's own, when it
+  // is stretched over the screen) over its height in pixels. The band spans the screen's width
+  // at its real edge, which lies beyond the stage's on a screen of another shape.
+  const rt::Rect screen = runtime_.stage().screenRect();
   const int screenHeight = runtime_.device().screenHeightPx;
-  const double m = screenHeight > 0 ? _stageHeight / screenHeight : 1;
+  const double m = screenHeight > 0 ? screen.height / screenHeight : 1;
   const double bandHeight = (size.height + kSubBannerSpace) * m;
   const double stripHeight = kAdditionalHeight * m;
   const bool top = _bannerPosition == "top";
-  const double bandY = top ? 0 : _stageHeight - bandHeight;
-  const double stripY = top ? bandHeight : _stageHeight - bandHeight - stripHeight;
-  _subBanner =
-      std::make_shared<rt::Shape>(rt::VectorArt::filledRect({0, bandY, _stageWidth, bandHeight}, kSubBannerColor));
-  _secondBanner =
-      std::make_shared<rt::Shape>(rt::VectorArt::filledRect({0, stripY, _stageWidth, stripHeight}, kAdditionalColor));
+  const double bandY = top ? screen.top() : screen.bottom() - bandHeight;
+  const double stripY = top ? screen.top() + bandHeight : screen.bottom() - bandHeight - stripHeight;
+  _subBanner = std::make_shared<rt::Shape>(
+      rt::VectorArt::filledRect({screen.x, bandY, screen.width, bandHeight}, kSubBannerColor));
+  _secondBanner = std::make_shared<rt::Shape>(
+      rt::VectorArt::filledRect({screen.x, stripY, screen.width, stripHeight}, kAdditionalColor));
   _subBanner->setName("subBanner");
   _secondBanner->setName("secondBanner");
   addBandAndStrip();

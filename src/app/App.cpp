@@ -250,7 +250,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
 
   int status = 0;
   if (o.headless) {
-    backend::HeadlessHost host(runtime, metrics);
+    backend::HeadlessHost host(runtime, metrics, o.windowWidth, o.windowHeight);
     host.window().describeScreen(runtime.device());
     auto root = startGame(runtime, o);
     if (monkey) status = monkey->play(runtime, *root, monkeySettle(runtime, *setup.http));

@@ -83,6 +83,13 @@ void startInterstitialNetworks(GameRoot& root) {
   }
 }
 
+// 8. Interactive full screen is the backend's. The stage keeps its proportions, scaled to fit
+// and centred, with the backgrounds filling the rest of the screen; the build setting
+// SUDSY_STAGE_EXACT_FIT stretches it over the whole screen instead, each axis on its own.
+void setDisplay(GameRoot& root) {
+  root.runtime().stage().setScaleMode(settings::stageExactFit ? rt::ScaleMode::ExactFit : rt::ScaleMode::ShowAll);
+}
+
 // 10. From here on the back key opens the leave dialog, also during the preloader.
 void createLeaveDialog(GameRoot& root) {
   if (root.leaveui) return;
@@ -107,8 +114,7 @@ void run(GameRoot& root) {
   createRatePrompt(root);
   clearInterstitialFlags(root);
   startInterstitialNetworks(root);
-  // 8. No display settings: the backend always presents the stage top-left aligned and
-  // stretched exact-fit over the whole screen, in interactive full screen.
+  setDisplay(root);
   root.stop();  // 9. the root never advances by itself
   createLeaveDialog(root);
   hidePrivacyWindow(root);

@@ -354,6 +354,7 @@ DisplayObjectPtr Clip::createTimelineChild(const TimelineChild& entry, int frame
   obj->setRotation(p.rotation); obj->setAlpha(p.alpha);
   obj->setVisible(entry.visible);
   obj->setMouseEnabled(entry.mouseEnabled);
+  if (!entry.pin.none()) obj->setPin(entry.pin);
   if (auto* clip = dynamic_cast<Clip*>(obj.get()); clip && !entry.mouseEnabled) clip->setMouseChildren(false);
   return obj;
 }

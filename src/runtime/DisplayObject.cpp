@@ -23,7 +23,16 @@ bool DisplayObject::visibleOnScreen() const {
 }
 
 Matrix DisplayObject::transformMatrix() const {
-  return Matrix::fromTransform(x_, y_, scaleX_, scaleY_, rotation_);
+  Matrix m = Matrix::fromTransform(x_, y_, scaleX_, scaleY_, rotation_);
+  if (pin_.none()) return m;
+  // Pinned: the stage's edge moves out to the screen's, on top of x and y (tweens and
+  // expectations keep working in stage units).
+  if (const Stage* s = stage()) {
+    Rect screen = s->screenRect();
+    if (pin_.horizontal) m.tx += pin_.horizontal < 0 ? screen.left() : screen.right() - s->stageWidth();
+    if (pin_.vertical) m.ty += pin_.vertical < 0 ? screen.top() : screen.bottom() - s->stageHeight();
+  }
+  return m;
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {

@@ -44,6 +44,12 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   virtual void setWidth(double w);
   virtual void setHeight(double h);
 
+  Pin pin() const { return pin_; }
+  void setPin(Pin p) {
+    pin_ = p;
+    invalidate();
+  }
+
   bool mouseEnabled() const { return mouseEnabled_; }
   void setMouseEnabled(bool v) { mouseEnabled_ = v; }
 
@@ -90,6 +96,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
   bool mouseEnabled_ = true;
+  Pin pin_;
   Clip* parent_ = nullptr;
   int timelineIndex_ = -1;  // entry of the parent's timeline that made this object, or -1
   static inline uint64_t revision_ = 1;

@@ -19,6 +19,7 @@ class Event {
   static constexpr std::string_view NETWORK_CHANGE = "networkChange";
   static constexpr std::string_view COMPLETE = "complete";
   static constexpr std::string_view CHANGE = "change";
+  static constexpr std::string_view RESIZE = "resize";
 
   explicit Event(std::string type, bool bubbles = false) : type_(std::move(type)), bubbles_(bubbles) {}
   virtual ~Event() = default;

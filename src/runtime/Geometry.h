@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace rt {
+
+// Which edges of the screen an object keeps to when the screen shows more than the stage:
+// -1 the left (top) edge, 1 the right (bottom) edge, 0 the stage's own place. Meant for
+// children of an unscaled parent at the stage's origin (the corner buttons of the game root).
+struct Pin {
+  int8_t horizontal = 0;
+  int8_t vertical = 0;
+  bool none() const { return horizontal == 0 && vertical == 0; }
+};
 
 struct Point {
   double x = 0;

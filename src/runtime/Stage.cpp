@@ -6,9 +6,39 @@
 namespace rt {
 
 Stage::Stage(double width, double height, double frameRate)
-    : width_(width), height_(height), frameRate_(frameRate) {
+    : width_(width), height_(height), frameRate_(frameRate), screenW_(width), screenH_(height), screen_{0, 0, width, height} {
   ownClassName_ = "Stage";
   setName("stage");
+}
+
+void Stage::setScreenSize(double widthPx, double heightPx) {
+  // A minimised window (no pixels) keeps the layout it had.
+  if (widthPx <= 0 || heightPx <= 0 || (widthPx == screenW_ && heightPx == screenH_)) return;
+  screenW_ = widthPx;
+  screenH_ = heightPx;
+  placeScreen();
+}
+
+void Stage::setScaleMode(ScaleMode mode) {
+  if (mode == scaleMode_) return;
+  scaleMode_ = mode;
+  placeScreen();
+}
+
+void Stage::placeScreen() {
+  Rect r{0, 0, width_, height_};
+  if (scaleMode_ == ScaleMode::ShowAll && width_ > 0 && height_ > 0) {
+    double s = std::min(screenW_ / width_, screenH_ / height_);
+    r.width = screenW_ / s;
+    r.height = screenH_ / s;
+    r.x = (width_ - r.width) / 2;
+    r.y = (height_ - r.height) / 2;
+  }
+  if (r.x == screen_.x && r.y == screen_.y && r.width == screen_.width && r.height == screen_.height) return;
+  screen_ = r;
+  invalidateDisplay();
+  Event e{std::string(Event::RESIZE)};
+  dispatchEvent(e);
 }
 
 DisplayObject& Stage::objectUnderPoint(Point p) {

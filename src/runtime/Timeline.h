@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Geometry.h"
 #include "runtime/TextFormat.h"
 #include "runtime/Time.h"
 #include "runtime/VectorArt.h"
@@ -49,6 +50,8 @@ struct TimelineChild {
   bool visible = true;
   // Off for decorations that lie over buttons and must let presses through.
   bool mouseEnabled = true;
+  // Keeps to these edges of the screen (see DisplayObject::setPin).
+  Pin pin;
 
   bool onFrame(int f) const { return f >= firstFrame && f <= lastFrame; }
   bool animated() const { return keys.size() > 1; }

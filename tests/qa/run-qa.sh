@@ -8,6 +8,7 @@
 #                           window downloads the policy page from the same address
 #   "# ads: BACKEND"        the ads SDK, as --ads (default none)
 #   "# interstitial-network: BACKEND"  the second network's SDK, as --interstitial-network
+#   "# window: WxH"         lay the game out for a screen of W x H pixels (default the stage's)
 #   "# expect-trace: TEXT"  the debug trace must hold TEXT (any number of these)
 set -euo pipefail
 sudsy=$(realpath "$1")
@@ -17,7 +18,9 @@ platform=$(sed -n 's/^# *platform: *\([a-z]*\).*/\1/p' "$script" | head -n 1)
 service=$(sed -n 's/^# *service: *\([a-z]*\).*/\1/p' "$script" | head -n 1)
 ads=$(sed -n 's/^# *ads: *\([a-z:]*\).*/\1/p' "$script" | head -n 1)
 network=$(sed -n 's/^# *interstitial-network: *\([a-z:]*\).*/\1/p' "$script" | head -n 1)
+window=$(sed -n 's/^# *window: *\([0-9]*x[0-9]*\).*/\1/p' "$script" | head -n 1)
 adArgs=(--ads "${ads:-none}")
+if [ -n "$window" ]; then adArgs+=(--window "$window"); fi
 if [ -n "$network" ]; then adArgs+=(--interstitial-network "$network"); fi
 dir=$(mktemp -d)
 . "$(dirname "$0")/demo-service.sh"

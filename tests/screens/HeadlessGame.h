@@ -42,7 +42,9 @@ struct ScratchDir {
 // OpenGL path), started the way the program starts it, and driven by QA script lines.
 class HeadlessGame {
  public:
-  explicit HeadlessGame(const backend::PangoTextMetrics& metrics) : dir_("screens") {
+  // A window of `windowWidth` x `windowHeight` lays the game out for a screen of that size.
+  explicit HeadlessGame(const backend::PangoTextMetrics& metrics, int windowWidth = 0, int windowHeight = 0)
+      : dir_("screens") {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     rt::TextField::setMetrics(&metrics);
     rt::RuntimeServices services;
@@ -55,7 +57,7 @@ class HeadlessGame {
     for (const auto& p : runtime_->library().loadDirectory((fs::path(SUDSY_ASSETS_DIR) / "symbols").string()))
       problems += p + "\n";
     if (!problems.empty()) throw std::runtime_error("the shipped art does not load:\n" + problems);
-    host_ = std::make_unique<backend::HeadlessHost>(*runtime_, metrics);
+    host_ = std::make_unique<backend::HeadlessHost>(*runtime_, metrics, windowWidth, windowHeight);
     game::StartOptions start{app::defaultServices()};
     start.installers.push_back([](game::GameRoot& root) { gameplay::install(root); });
     root_ = game::start(*runtime_, start);

@@ -168,20 +168,20 @@ class TestBanner : public BannerView, TestAd {
   }
 
  private:
-  // The strip spans the stage's width at its edge, as tall as the banner's pixels in stage units.
+  // The strip spans the screen's width at its edge, as tall as the banner's pixels in stage units.
   void place() {
     if (!screen_) return;
     rt::Clip& clip = screen_->clip();
-    const rt::Stage& stage = runtime_.stage();
+    const rt::Rect screen = runtime_.stage().screenRect();
     const rt::DeviceInfo& d = runtime_.device();
-    const double perPixel = d.screenHeightPx > 0 ? stage.stageHeight() / d.screenHeightPx : 1;
+    const double perPixel = d.screenHeightPx > 0 ? screen.height / d.screenHeightPx : 1;
     const double height = sizeInPixels().height * perPixel;
     clip.setScaleX(1);
     clip.setScaleY(1);
-    clip.setWidth(stage.stageWidth());
+    clip.setWidth(screen.width);
     clip.setHeight(height);
-    clip.setX(0);
-    clip.setY(edge_ == BannerEdge::Top ? 0 : stage.stageHeight() - height);
+    clip.setX(screen.x);
+    clip.setY(edge_ == BannerEdge::Top ? screen.top() : screen.bottom() - height);
   }
   // The player leaves through the banner and comes back 2 s later.
   void click() {

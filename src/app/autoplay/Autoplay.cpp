@@ -255,8 +255,9 @@ void Autoplay::waitFor(const std::string& what) {
 }
 
 rt::Point Autoplay::clampToStage(rt::Point p) const {
-  const rt::Stage& st = runtime_.stage();
-  return {std::clamp(p.x, 1.0, st.stageWidth() - 1), std::clamp(p.y, 1.0, st.stageHeight() - 1)};
+  // What the screen shows, which may be more than the stage.
+  const rt::Rect s = runtime_.stage().screenRect();
+  return {std::clamp(p.x, s.left() + 1, s.right() - 1), std::clamp(p.y, s.top() + 1, s.bottom() - 1)};
 }
 
 void Autoplay::moveTo(rt::Point p) {

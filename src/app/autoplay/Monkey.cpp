@@ -143,7 +143,7 @@ rt::Point Monkey::somewhere(Launch& l) {
   const double roll = unit(random_);
   if (roll < 0.7) {
     std::vector<rt::Rect> listening, shown;
-    const rt::Rect stageRect{0, 0, stage.stageWidth(), stage.stageHeight()};
+    const rt::Rect stageRect = stage.screenRect();
     std::vector<const rt::Clip*> todo{&stage};
     while (!todo.empty()) {
       const rt::Clip* clip = todo.back();
@@ -162,11 +162,12 @@ rt::Point Monkey::somewhere(Launch& l) {
     const std::vector<rt::Rect>& pool = roll < 0.5 && !listening.empty() ? listening : shown;
     if (!pool.empty()) {
       const rt::Rect& b = pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random_)];
-      return {std::clamp(b.x + unit(random_) * b.width, 0.0, stage.stageWidth() - 1),
-              std::clamp(b.y + unit(random_) * b.height, 0.0, stage.stageHeight() - 1)};
+      return {std::clamp(b.x + unit(random_) * b.width, stageRect.left(), stageRect.right() - 1),
+              std::clamp(b.y + unit(random_) * b.height, stageRect.top(), stageRect.bottom() - 1)};
     }
   }
-  return {unit(random_) * stage.stageWidth(), unit(random_) * stage.stageHeight()};
+  const rt::Rect screen = stage.screenRect();
+  return {screen.x + unit(random_) * screen.width, screen.y + unit(random_) * screen.height};
 }
 
 void Monkey::tap(Launch& l, rt::Point p) {

@@ -148,8 +148,9 @@ bool within(const rt::DisplayObject* o, const rt::DisplayObject& ancestor) {
 template <class Lands>
 std::optional<rt::Point> searchPressPoint(rt::Stage& stage, const rt::DisplayObject& obj, Lands lands) {
   rt::Rect b = obj.getBounds();
-  double l = std::max(b.x, 0.0), t = std::max(b.y, 0.0);
-  double r = std::min(b.right(), stage.stageWidth()), btm = std::min(b.bottom(), stage.stageHeight());
+  const rt::Rect screen = stage.screenRect();
+  double l = std::max(b.x, screen.left()), t = std::max(b.y, screen.top());
+  double r = std::min(b.right(), screen.right()), btm = std::min(b.bottom(), screen.bottom());
   if (r <= l || btm <= t) return std::nullopt;
   rt::Point c{(l + r) / 2, (t + btm) / 2};
   // A 9 x 9 grid inside the visible part, nearest the centre first.
@@ -228,7 +229,7 @@ Scene look(rt::Stage& stage, const rt::Clip& root, const std::vector<LevelSign>&
   s.label = root.currentLabel();
   for (size_t i = 0; i < levels.size(); ++i)
     if (levels[i].label == s.label) s.levelNumber = static_cast<int>(i) + 1;
-  const rt::Rect stageRect{0, 0, stage.stageWidth(), stage.stageHeight()};
+  const rt::Rect stageRect = stage.screenRect();
   std::vector<Pressable> found;
   Walker walker{stage, s, found};
 

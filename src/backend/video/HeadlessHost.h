@@ -14,7 +14,8 @@ namespace backend {
 // one, time advanced virtually by the caller, and rendering only for screenshots.
 class HeadlessHost : public rt::ScriptHost {
  public:
-  // A window other than the stage's size tests the mapping of pointer coordinates.
+  // A window other than the stage's size lays the game out for a screen of that size (and
+  // tests the mapping of pointer coordinates).
   HeadlessHost(rt::Runtime& runtime, const PangoTextMetrics& metrics, int windowWidth = 0, int windowHeight = 0);
 
   // Delivers queued SDL events (tests push real ones) to the runtime.
@@ -23,6 +24,7 @@ class HeadlessHost : public rt::ScriptHost {
   void advance(rt::Micros dt);
 
   std::string screenshot(const std::string& path) override;
+  std::string tapScreen(rt::Point stage) override;
   SdlSurfacePtr capture(std::string& error) { return capture_.capture(runtime_.stage(), error); }
 
   Window& window() { return window_; }

@@ -12,7 +12,15 @@ Host::Host(rt::Runtime& runtime, const PangoTextMetrics& metrics, const WindowOp
       renderer_(window_.sdlRenderer(), metrics),
       capture_(window_.sdlRenderer(), renderer_),
       input_(runtime),
-      last_(std::chrono::steady_clock::now()) {}
+      last_(std::chrono::steady_clock::now()) {
+  syncScreen();
+}
+
+void Host::syncScreen() {
+  int w = 0, h = 0;
+  window_.outputSize(w, h);
+  if (w > 0 && h > 0) runtime_.stage().setScreenSize(w, h);
+}
 
 rt::Micros Host::untilNextWork() const {
   if (runtime_.hasPosted()) return rt::Micros(0);
@@ -31,14 +39,17 @@ void Host::handle(const SDL_Event& event) {
     return;
   }
   if (event.type == SDL_WINDOWEVENT &&
-      (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED))
+      (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
     renderer_.invalidate();
+    syncScreen();
+  }
   if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
     renderer_.targetsLost(event.type == SDL_RENDER_DEVICE_RESET);
-  input_.handle(event, window_.mapping());
+  input_.handle(event, window_.mapping(runtime_.stage().screenRect()));
 }
 
 void Host::render() {
+  syncScreen();
   int w = 0, h = 0;
   window_.outputSize(w, h);
   if (w <= 0 || h <= 0) return;
@@ -69,5 +80,12 @@ void Host::run() {
 }
 
 std::string Host::screenshot(const std::string& path) { return capture_.savePng(runtime_.stage(), path); }
+
+std::string Host::tapScreen(rt::Point stage) {
+  pushTap(window_.mapping(runtime_.stage().screenRect()), stage, SDL_GetWindowID(window_.sdlWindow()));
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+  return {};
+}
 
 }  // namespace backend

@@ -28,6 +28,7 @@ class Host : public rt::ScriptHost {
   rt::Micros untilNextWork() const;
 
   std::string screenshot(const std::string& path) override;
+  std::string tapScreen(rt::Point stage) override;
 
   Window& window() { return window_; }
   Renderer& renderer() { return renderer_; }
@@ -35,6 +36,8 @@ class Host : public rt::ScriptHost {
  private:
   void handle(const SDL_Event& event);
   void render();
+  // Tells the stage the size of the window's output.
+  void syncScreen();
 
   // A longer gap (a stall, a suspended laptop) slows the game down instead of skipping ahead.
   static constexpr rt::Micros kMaxStep{100'000};

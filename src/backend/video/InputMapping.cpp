@@ -1,5 +1,7 @@
 #include "backend/video/InputMapping.h"
 
+#include <cmath>
+
 namespace backend {
 
 rt::Key keyFor(SDL_Keycode key) {
@@ -45,14 +47,36 @@ AppAction appActionFor(const SDL_Event& event) {
   }
 }
 
+void pushTap(const StageMapping& mapping, rt::Point stage, uint32_t windowId) {
+  rt::Point w = mapping.toWindow(stage);
+  const int x = static_cast<int>(std::floor(w.x)), y = static_cast<int>(std::floor(w.y));
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.windowID = windowId;
+  move.motion.x = x;
+  move.motion.y = y;
+  SDL_PushEvent(&move);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
 PointerAction PointerTracker::map(const SDL_Event& event, const StageMapping& mapping) {
   using Kind = PointerAction::Kind;
   auto fromMouse = [&](Kind kind, int x, int y) {
     return PointerAction{kind, mapping.toStage({static_cast<double>(x), static_cast<double>(y)})};
   };
-  // Finger coordinates are fractions of the window, so they map straight onto the stage.
+  // Finger coordinates are fractions of the window.
   auto fromFinger = [&](Kind kind, const SDL_TouchFingerEvent& f) {
-    return PointerAction{kind, {f.x * mapping.stageWidth, f.y * mapping.stageHeight}};
+    return PointerAction{kind, mapping.toStage({f.x * mapping.windowWidth, f.y * mapping.windowHeight})};
   };
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:

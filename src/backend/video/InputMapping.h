@@ -26,6 +26,10 @@ struct PointerAction {
   rt::Point stage;
 };
 
+// A left-button press and release at the window pixel that shows `stage` (a move there first),
+// as the mouse would send them.
+void pushTap(const StageMapping& mapping, rt::Point stage, uint32_t windowId);
+
 // Mouse and touch as one pointer. The first finger down owns the pointer until it lifts;
 // other fingers and the mouse events SDL synthesises from touches are ignored.
 class PointerTracker {

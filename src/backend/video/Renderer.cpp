@@ -174,7 +174,8 @@ void Renderer::collect(rt::Stage& stage, int width, int height, std::vector<Draw
   outW_ = width;
   outH_ = height;
   blits_.clear();
-  StageMapping mapping{stage.stageWidth(), stage.stageHeight(), static_cast<double>(width), static_cast<double>(height)};
+  StageMapping mapping{stage.stageWidth(), stage.stageHeight(), static_cast<double>(width), static_cast<double>(height),
+                       stage.screenRect()};
   // The stage's own transform sits above everything, as on the platform.
   collectObject(stage, mapping.stageToWindow(), 1.0, items);
 }

@@ -81,7 +81,9 @@ StageCapture::StageCapture(SDL_Renderer* sdl, Renderer& renderer) : sdl_(sdl), r
 StageCapture::~StageCapture() = default;
 
 SdlSurfacePtr StageCapture::capture(rt::Stage& stage, std::string& error) {
-  int w = static_cast<int>(std::lround(stage.stageWidth())), h = static_cast<int>(std::lround(stage.stageHeight()));
+  // What the screen shows, one stage unit a pixel.
+  const rt::Rect screen = stage.screenRect();
+  int w = static_cast<int>(std::lround(screen.width)), h = static_cast<int>(std::lround(screen.height));
   CompositionTarget& window = renderer_.windowTarget();
   bool shared = window.texture() && window.width() == w && window.height() == h;
   CompositionTarget& target = shared ? window : own_;

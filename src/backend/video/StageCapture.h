@@ -16,9 +16,11 @@ struct SdlSurfaceDeleter {
 };
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
 
-// Reads the stage back at its own resolution (1280 x 768) from the damage-tracked composition
-// the window shows: its very target when the window's output has the stage's size, otherwise a
-// target of the stage's size composed by the same code.
+// Reads back what the screen shows (Stage::screenRect: the stage, and beyond its edges on a
+// screen of another shape) at the stage's resolution, one stage unit a pixel (1280 x 768 for
+// the stage alone), from the damage-tracked composition the window shows: its very target
+// when the window's output has that size, otherwise a target of that size composed by the
+// same code.
 class StageCapture {
  public:
   StageCapture(SDL_Renderer* sdl, Renderer& renderer);
@@ -26,9 +28,9 @@ class StageCapture {
   StageCapture(const StageCapture&) = delete;
   StageCapture& operator=(const StageCapture&) = delete;
 
-  // ARGB8888 pixels of the stage, or null with `error` set.
+  // ARGB8888 pixels of the screen, or null with `error` set.
   SdlSurfacePtr capture(rt::Stage& stage, std::string& error);
-  // Writes the stage as PNG; returns an error message, empty on success.
+  // Writes the screen as PNG; returns an error message, empty on success.
   std::string savePng(rt::Stage& stage, const std::string& path);
 
  private:

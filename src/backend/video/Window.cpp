@@ -74,10 +74,10 @@ void Window::toggleFullScreen() {
   }
 }
 
-StageMapping Window::mapping() const {
+StageMapping Window::mapping(const rt::Rect& screen) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return {stageWidth_, stageHeight_, static_cast<double>(w), static_cast<double>(h)};
+  return {stageWidth_, stageHeight_, static_cast<double>(w), static_cast<double>(h), screen};
 }
 
 void Window::outputSize(int& width, int& height) const {

@@ -35,8 +35,8 @@ class Window {
   bool headless() const { return headless_; }
 
   // Pointer coordinates are window coordinates; rendering is in output pixels (more on high-DPI
-  // screens), both stretched over the stage the same way.
-  StageMapping mapping() const;
+  // screens), both laid over `screen`, the part of stage space the screen shows.
+  StageMapping mapping(const rt::Rect& screen) const;
   void outputSize(int& width, int& height) const;
   // Full screen to a window of the stage's size and back (F11, as desktop programs do).
   void toggleFullScreen();

@@ -123,16 +123,29 @@ void LeaveUi::takeDown() {
   if (placed_) removeStage();
 }
 
+// The veil darkens all the screen shows, which may be more than the stage.
+void LeaveUi::placeVeil() {
+  if (!veil_) return;
+  const rt::Rect screen = _stage->screenRect();
+  veil_->setX(screen.x - x());
+  veil_->setY(screen.y - y());
+  veil_->setWidth(screen.width);
+  veil_->setHeight(screen.height);
+}
+
 void LeaveUi::addStage() {
   placed_ = true;
   setVisible(true);
   setX((_stage->stageWidth() - _uiWidth) / 2);
   setY((_stage->stageHeight() - _uiHeight) / 2);
-  if (veil_) {
-    veil_->setX(-x());
-    veil_->setY(-y());
-    veil_->setWidth(_stage->stageWidth());
-    veil_->setHeight(_stage->stageHeight());
+  placeVeil();
+  if (!followsResize_) {
+    // A window resized while the dialog is up: the veil follows. Weak, as the stage may outlive it.
+    followsResize_ = true;
+    std::weak_ptr<rt::DisplayObject> self = weak_from_this();
+    _stage->addEventListener(rt::Event::RESIZE, "leaveVeil", [self](rt::Event&) {
+      if (auto ui = std::static_pointer_cast<LeaveUi>(self.lock()); ui && ui->placed_) ui->placeVeil();
+    });
   }
   if (showCarousel_) {
     const double w = _widthRatio, h = _heightRatio;

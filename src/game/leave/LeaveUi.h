@@ -72,6 +72,7 @@ class LeaveUi : public rt::Clip, public services::LeaveDialog, public RootHolder
 
   // Placement handlers.
   void addStage();
+  void placeVeil();
   void removeStage();
 
   // Panel operations.
@@ -114,6 +115,7 @@ class LeaveUi : public rt::Clip, public services::LeaveDialog, public RootHolder
   // The leave panel replaced the resume panel, whose mute is still on.
   bool mutedByPanel_ = false;
   rt::ClipPtr veil_;
+  bool followsResize_ = false;
   rt::ClipPtr resume_ui;
   rt::ClipPtr leave_ui;
   ShowCarousel showCarousel_;

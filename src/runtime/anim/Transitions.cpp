@@ -13,10 +13,11 @@ Point flyInStart(const Stage& stage, const DisplayObject& clip, int startPoint) 
   const Clip* parent = clip.parent();
   auto toGlobal = [&](Point p) { return parent ? parent->localToGlobal(p) : p; };
   auto toParent = [&](Point p) { return parent ? parent->globalToLocal(p) : p; };
-  Rect s = stage.getBounds();
+  // Outside what the screen shows, which may be more than the stage.
+  Rect s = stage.screenRect();
   if (startPoint == 5) return toParent({s.x + s.width / 2, s.y + s.height / 2});
 
-  // Shift the clip's stage bounds until they just leave the stage, then move its origin alike.
+  // Shift the clip's stage bounds until they just leave the screen, then move its origin alike.
   Rect b = clip.getBounds();
   int col = (startPoint - 1) % 3, row = (startPoint - 1) / 3;
   double dx = col == 0 ? s.left() - b.right() : col == 2 ? s.right() - b.left() : 0;

@@ -14,7 +14,7 @@ namespace rt {
 
 // Fly-in start points: a 3 × 3 grid over the stage numbered row by row from the top left
 // (1 top-left, 2 top-centre, 3 top-right, 4 left-centre, 5 centre, ..., 9 bottom-right).
-// The clip starts just outside that side of the stage (5: its origin on the stage centre),
+// The clip starts just outside that side of the screen (5: its origin on the stage centre),
 // is made visible, and flies to where it stands now.
 TaskId flyIn(Juggler& juggler, const Stage& stage, DisplayObject& clip, int startPoint, Seconds duration,
              Easing easing, std::function<void()> onComplete = {});

@@ -194,6 +194,25 @@ void ScriptRunner::installCommands() {
     if (!obj.visibleOnScreen()) throw std::runtime_error("'" + a[0] + "' or one of its ancestors is hidden");
     tap(centreOf(obj));
   });
+  addCommand("tap", [this](const auto& a, auto) {
+    needArgs(a, 1, "tap PATH");
+    DisplayObject& obj = require(a[0]);
+    if (!obj.onStage()) throw std::runtime_error("'" + a[0] + "' is not on the display list");
+    if (!obj.visibleOnScreen()) throw std::runtime_error("'" + a[0] + "' or one of its ancestors is hidden");
+    if (!host_) throw std::runtime_error("tap needs a screen");
+    if (std::string err = host_->tapScreen(centreOf(obj)); !err.empty()) throw std::runtime_error("tap: " + err);
+  });
+  addCommand("expect-on-screen", [this, &rt](const auto& a, auto) {
+    needArgs(a, 1, "expect-on-screen PATH");
+    Rect b = require(a[0]).getBounds();
+    Rect s = rt.stage().screenRect();
+    constexpr double kSlack = 4;  // a shadow or an outline may stray a little
+    if (b.x < s.x - kSlack || b.y < s.y - kSlack || b.right() > s.right() + kSlack || b.bottom() > s.bottom() + kSlack)
+      throw std::runtime_error("'" + a[0] + "' spans " + formatNumber(b.x) + "," + formatNumber(b.y) + " to " +
+                               formatNumber(b.right()) + "," + formatNumber(b.bottom()) + ", the screen shows " +
+                               formatNumber(s.x) + "," + formatNumber(s.y) + " to " + formatNumber(s.right()) + "," +
+                               formatNumber(s.bottom()));
+  });
   addCommand("press", [&rt](const auto& a, auto) {
     needArgs(a, 2, "press X Y");
     rt.stage().pointerDown({toDouble(a[0], "x"), toDouble(a[1], "y")});

@@ -15,8 +15,11 @@ namespace rt {
 class ScriptHost {
  public:
   virtual ~ScriptHost() = default;
-  // Writes the composed stage as PNG; returns an error message, empty on success.
+  // Writes what the screen shows as PNG; returns an error message, empty on success.
   virtual std::string screenshot(const std::string& path) = 0;
+  // Presses and releases at a stage point the way the screen's own pointer does: at the window
+  // pixel that shows it, mapped back onto the stage. Returns an error message, empty on success.
+  virtual std::string tapScreen(Point) { return "this host has no screen to tap"; }
 };
 
 // Runs QA scripts: one command a line, '#' comments. Paths are dotted instance names from the

@@ -146,7 +146,7 @@ using Keys = std::initializer_list<std::string_view>;
 const Keys kTopKeys = {"art", "classes"};
 const Keys kClassKeys = {"class", "frames", "labels", "children", "cues"};
 const Keys kChildKeys = {"name", "clip", "shape", "art", "text", "frames", "x", "y",
-                         "scaleX", "scaleY", "rotation", "alpha", "keys", "visible", "mouseEnabled"};
+                         "scaleX", "scaleY", "rotation", "alpha", "keys", "visible", "mouseEnabled", "pin"};
 const Keys kKeyKeys = {"frame", "x", "y", "scaleX", "scaleY", "rotation", "alpha"};
 const Keys kPrimitiveKeys = {"rect", "r", "ellipse", "circle", "path", "fill", "stroke", "width", "opacity"};
 const Keys kGradientKeys = {"linear", "radial", "stops"};
@@ -629,7 +629,23 @@ class Reader {
     if (auto k = v.find("keys"); k != v.end()) readKeys(*k, path + "/keys", cc, child, s);
     readBool(v, "visible", cc, child.visible);
     readBool(v, "mouseEnabled", cc, child.mouseEnabled);
+    readPin(v, cc, child);
     s.t.children.push_back(std::move(child));
+  }
+
+  void readPin(const json& v, const Ctx& c, TimelineChild& child) {
+    std::string name;
+    if (!readString(v, "pin", c, name)) return;
+    static const std::pair<std::string_view, Pin> kPins[] = {
+        {"topLeft", {-1, -1}}, {"top", {0, -1}},       {"topRight", {1, -1}},   {"left", {-1, 0}},
+        {"right", {1, 0}},     {"bottomLeft", {-1, 1}}, {"bottom", {0, 1}},     {"bottomRight", {1, 1}}};
+    for (const auto& [n, p] : kPins)
+      if (n == name) {
+        child.pin = p;
+        return;
+      }
+    problem(c, "\"pin\" must be topLeft, top, topRight, left, right, bottomLeft, bottom or bottomRight, not " +
+                   shown(v.at("pin")));
   }
 
   void readPlacement(const json& v, const Ctx& c, Placement& p) {

@@ -207,5 +207,46 @@ TEST_P(Screenshot, AFileThatCannotBeWrittenIsAnError) {
 
 INSTANTIATE_TEST_SUITE_P(Renderers, Screenshot, testing::Values("opengl", "software"));
 
+// A 4:3 window with the stage kept in proportion: the screenshot is what that screen shows at
+// the stage's resolution, the stage whole in the middle and the stage space above and below it
+// (drawn there by the scene) in the bands; stretched, the same window shows the stage alone.
+class ShapedScreenshot : public test::HeadlessTest {
+ protected:
+  ShapedScreenshot() : test::HeadlessTest(1024, 768) {}
+  SdlSurfacePtr shoot() {
+    auto path = std::filesystem::temp_directory_path() / "sudsy-video-shaped-shot.png";
+    EXPECT_EQ(host->screenshot(path.string()), "");
+    SdlSurfacePtr loaded(IMG_Load(path.string().c_str()));
+    EXPECT_TRUE(loaded) << IMG_GetError();
+    std::filesystem::remove(path);
+    return SdlSurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  }
+};
+
+TEST_F(ShapedScreenshot, ShowsTheWholeScreenAtTheStagesResolution) {
+  buildScene(stage());
+  add(stage(), clipWith("above", art({rect({0, -90, 100, 80}, kRed)})));
+  add(stage(), clipWith("below", art({rect({1180, 780, 100, 80}, kBlue)})));
+  stage().setScaleMode(rt::ScaleMode::ShowAll);
+  SdlSurfacePtr shot = shoot();
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->w, 1280);
+  ASSERT_EQ(shot->h, 960);
+  for (const auto& p : kProbes) {
+    rt::Color got = pixel(shot.get(), p.x, p.y + 96);
+    EXPECT_TRUE(near(got, p.expected, 6)) << p.what << " at " << p.x << "," << p.y << ": " << str(got) << " not "
+                                          << str(p.expected);
+  }
+  EXPECT_TRUE(near(pixel(shot.get(), 50, 96 - 50), kRed, 6)) << "above the stage";
+  EXPECT_TRUE(near(pixel(shot.get(), 1230, 96 + 820), kBlue, 6)) << "below the stage";
+
+  stage().setScaleMode(rt::ScaleMode::ExactFit);
+  shot = shoot();
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, 1280);
+  EXPECT_EQ(shot->h, 768);
+  EXPECT_TRUE(near(pixel(shot.get(), 200, 150), kBlue, 6));
+}
+
 }  // namespace
 }  // namespace backend

@@ -35,6 +35,37 @@ TEST(StageMapping, StretchesEachAxisToFillTheWindowExactly) {
   }
 }
 
+// The stage kept in proportion (what Stage::screenRect gives under ShowAll): one scale for both
+// axes, the stage centred, and window points beyond it land in stage space beyond its edges.
+TEST(StageMapping, AScreenOfAnotherShapeMapsUniformly) {
+  const struct {
+    double winW, winH;
+    rt::Rect screen;
+    rt::Point window, stage;
+  } cases[] = {
+      {1024, 768, {0, -96, 1280, 960}, {512, 384}, {640, 384}},  // 4:3: the centre stays the centre
+      {1024, 768, {0, -96, 1280, 960}, {0, 0}, {0, -96}},        // the corner shows above the stage
+      {1024, 768, {0, -96, 1280, 960}, {80, 76.8}, {100, 0}},    // the stage's top edge
+      {2520, 1080, {-256, 0, 1792, 768}, {0, 540}, {-256, 384}},  // 21:9: left of the stage
+      {2520, 1080, {-256, 0, 1792, 768}, {360, 0}, {0, 0}},       // the stage's corner
+      {2520, 1080, {-256, 0, 1792, 768}, {2520, 1080}, {1536, 768}},
+  };
+  for (const auto& c : cases) {
+    StageMapping m{1280, 768, c.winW, c.winH, c.screen};
+    SCOPED_TRACE(testing::Message() << c.winW << "x" << c.winH << " at " << c.window.x << "," << c.window.y);
+    EXPECT_DOUBLE_EQ(m.scaleX(), m.scaleY());
+    rt::Point s = m.toStage(c.window);
+    EXPECT_NEAR(s.x, c.stage.x, 1e-9);
+    EXPECT_NEAR(s.y, c.stage.y, 1e-9);
+    rt::Point back = m.toWindow(c.stage);
+    EXPECT_NEAR(back.x, c.window.x, 1e-9);
+    EXPECT_NEAR(back.y, c.window.y, 1e-9);
+    rt::Point drawn = m.stageToWindow().apply(c.stage);
+    EXPECT_NEAR(drawn.x, c.window.x, 1e-9);
+    EXPECT_NEAR(drawn.y, c.window.y, 1e-9);
+  }
+}
+
 TEST(StageMapping, AMinimisedWindowMapsToNothingStrange) {
   StageMapping m{1280, 768, 0, 0};
   rt::Point s = m.toStage({10, 20});

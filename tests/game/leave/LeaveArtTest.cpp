@@ -18,9 +18,10 @@ TEST_F(LeaveArt, LoadsCleanlyAndMeetsWhatTheCodeExpects) {
   EXPECT_EQ(library.check(game::leave::expectations()), std::vector<std::string>{});
 }
 
-// The dialog scales each panel by its bounds, and the ad manager each overlay by its bounds:
-// art that strays outside its design box would come out shrunk and shifted.
-TEST_F(LeaveArt, PanelsAndOverlaysSpanExactlyTheirDesignBox) {
+// The dialog scales each panel by its bounds: art that strays outside its design box would come
+// out shrunk and shifted. The ad manager puts each overlay up unscaled over the stage, so its
+// backdrop must cover the stage and reach past it on every side, as far as the screens' wings.
+TEST_F(LeaveArt, PanelsSpanExactlyTheirDesignBoxAndOverlaysCoverAnyScreen) {
   rt::SymbolLibrary library;
   loadLeaveArt(library);
   auto expectBox = [&](std::string_view cls, double w, double h) {
@@ -32,7 +33,13 @@ TEST_F(LeaveArt, PanelsAndOverlaysSpanExactlyTheirDesignBox) {
   };
   expectBox("resume_ui_612", LeaveUi::kDesignWidth, LeaveUi::kDesignHeight);
   expectBox("leave_ui_614", LeaveUi::kDesignWidth, LeaveUi::kDesignHeight);
-  for (auto overlay : game::leave::kOverlayClasses) expectBox(overlay, 1280, 768);
+  for (auto overlay : game::leave::kOverlayClasses) {
+    rt::Rect b = library.create(overlay)->contentBounds();
+    EXPECT_LE(b.x, -512) << overlay;
+    EXPECT_LE(b.y, -192) << overlay;
+    EXPECT_GE(b.right(), 1280 + 512) << overlay;
+    EXPECT_GE(b.bottom(), 768 + 192) << overlay;
+  }
 }
 
 TEST_F(LeaveArt, PanelsHoldTheYesAndNoButtonClasses) {
