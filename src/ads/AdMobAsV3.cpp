@@ -56,6 +56,8 @@ AdMobAsV3::AdMobAsV3(rt::Runtime& runtime, std::shared_ptr<AdsExtension> extensi
   }
   log("Init AdMob...");
   extension_->initAdMob(config.iosAppId);
+  // A game for young children: every request says so, before the first one is made.
+  extension_->setAudience(childrensAudience());
 
   std::weak_ptr<bool> alive = alive_;
   // Every event handler checks that the manager still exists: the extension may outlive it.

@@ -30,6 +30,17 @@ inline constexpr int kNetwork = 2;
 inline constexpr int kNoFill = 3;
 }  // namespace error_code
 
+// What networks certified for children's apps take with every request; the game always sets
+// the children's form (docs/porting.md names the SDK calls each maps to).
+struct Audience {
+  bool childDirected = false;      // treat the request as directed to children
+  bool underAgeOfConsent = false;  // the user is under the age of consent
+  std::string maxContentRating;    // the highest content rating an ad may have ("G" for all ages)
+  bool nonPersonalized = false;    // no ad chosen from what is known of the user
+  bool operator==(const Audience&) const = default;
+};
+inline Audience childrensAudience() { return {true, true, "G", true}; }
+
 class InterstitialAd {
  public:
   virtual ~InterstitialAd() = default;
@@ -79,6 +90,8 @@ class AdsExtension {
   virtual void initialize(std::string_view key) = 0;
   virtual bool isSupported() const = 0;
   virtual void initAdMob(const std::string& iosAppId) = 0;
+  // The audience of every request from now on.
+  virtual void setAudience(const Audience& audience) = 0;
   virtual bool interstitialsSupported() const = 0;
   virtual bool rewardedVideosSupported() const = 0;
   virtual std::unique_ptr<InterstitialAd> createInterstitial() = 0;
@@ -92,6 +105,7 @@ class NoAdsExtension : public AdsExtension {
   void initialize(std::string_view) override {}
   bool isSupported() const override { return false; }
   void initAdMob(const std::string&) override {}
+  void setAudience(const Audience&) override {}
   bool interstitialsSupported() const override { return false; }
   bool rewardedVideosSupported() const override { return false; }
   std::unique_ptr<InterstitialAd> createInterstitial() override { return nullptr; }

@@ -48,7 +48,8 @@ TEST_F(AdMobTest, ConstructionChoosesTheUnitsByPlatformAndTestMode) {
 TEST_F(AdMobTest, ConstructionPreloadsAndBindsFocusWhereSupported) {
   make();
   EXPECT_EQ(log(), "Init AdMob...|preloading interstitial");
-  EXPECT_EQ(extension->calls, (std::vector<std::string>{"initialize()", "initAdMob()"}));
+  // The children's audience before the first request.
+  EXPECT_EQ(extension->calls, (std::vector<std::string>{"initialize()", "initAdMob()", "setAudience(children)"}));
   EXPECT_EQ(extension->interstitial->loads, 1);
   // No reward id, no banner id: neither is created.
   EXPECT_EQ(extension->reward->loads, 0);

@@ -17,6 +17,7 @@ class RecordingSdk : public ChartboostSdk {
  public:
   bool isAndroid() const override { return android; }
   bool isIOS() const override { return ios; }
+  void setChildDirected(bool on) override { calls += std::string("childDirected(") + (on ? "on" : "off") + ") "; }
   void startWith(const ads::ChartboostIds& ids) override { calls += "start(" + ids.appId + ") "; }
   void cacheInterstitial(std::string_view where) override { calls += "cache(" + std::string(where) + ") "; }
   void setAutoCacheAds(bool on) override { calls += std::string("autocache(") + (on ? "on" : "off") + ") "; }
@@ -63,7 +64,10 @@ TEST_F(HookupTest, StartsOnAndroidOrIosWithThatPlatformsIdsAndNowhereElse) {
     bool android, ios;
     const char* calls;
   };
-  const Case cases[] = {{true, false, "start(a) "}, {false, true, "start(i) "}, {false, false, ""}};
+  // Directed to children, said before the start.
+  const Case cases[] = {{true, false, "childDirected(on) start(a) "},
+                        {false, true, "childDirected(on) start(i) "},
+                        {false, false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.calls);
     sdk = std::make_shared<RecordingSdk>();
@@ -83,7 +87,7 @@ TEST_F(HookupTest, OnceInitialisedItCachesTurnsAutoCachingOnAndKeepsTheHandle) {
   EXPECT_EQ(sound, "");
   sdk->announce(ChartboostSdk::INITIALIZED);
   EXPECT_EQ(handle, sdk.get());
-  EXPECT_EQ(sdk->calls, "start(a) cache(Default) autocache(on) ");
+  EXPECT_EQ(sdk->calls, "childDirected(on) start(a) cache(Default) autocache(on) ");
   EXPECT_EQ(log(), "Chartboost initialized");
 }
 

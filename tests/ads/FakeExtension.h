@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +106,10 @@ class FakeExtension : public ads::AdsExtension {
   void initialize(std::string_view key) override { calls.push_back("initialize(" + std::string(key) + ")"); }
   bool isSupported() const override { return supported; }
   void initAdMob(const std::string& iosAppId) override { calls.push_back("initAdMob(" + iosAppId + ")"); }
+  void setAudience(const ads::Audience& a) override {
+    audience = a;
+    calls.push_back(a == ads::childrensAudience() ? "setAudience(children)" : "setAudience(other)");
+  }
   bool interstitialsSupported() const override { return interstitials; }
   bool rewardedVideosSupported() const override { return rewarded; }
   std::unique_ptr<ads::InterstitialAd> createInterstitial() override {
@@ -118,6 +124,7 @@ class FakeExtension : public ads::AdsExtension {
   bool interstitials = true;
   bool rewarded = true;
   std::vector<std::string> calls;
+  std::optional<ads::Audience> audience;
   std::shared_ptr<FakeAdState> interstitial = std::make_shared<FakeAdState>();
   std::shared_ptr<FakeAdState> reward = std::make_shared<FakeAdState>();
   std::shared_ptr<FakeAdState> banner = std::make_shared<FakeAdState>();

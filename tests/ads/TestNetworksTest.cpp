@@ -91,6 +91,32 @@ TEST_F(TestNetworkTest, AnEmptyOrMalformedUnitIdIsAnInvalidRequest) {
   }
 }
 
+// The manager tells the network its requests are for children; a network configured for families
+// fills nothing else, and marks what it shows.
+TEST_F(TestNetworkTest, OnlyRequestsForChildrenAreFilledAndTheAdsCarryTheMark) {
+  auto& m = over(TestFill::Fill);
+  pastActivateDelay();
+  m.showInterstitialAd(false);
+  ASSERT_NE(ad(), nullptr);
+  EXPECT_TRUE(ad()->find("ratingMark").visible());
+  EXPECT_EQ(dynamic_cast<rt::Clip&>(ad()->find("ratingMark")).className(), "TestAdRatingMark");
+
+  // The network alone, asked without the children's settings.
+  rt::TraceCapture trace;
+  ads::test::TestAdNetwork bare(runtime, TestFill::Fill);
+  auto interstitial = bare.createInterstitial();
+  int error = -1;
+  ads::AdEvents events;
+  events.error = [&](int code) { error = code; };
+  interstitial->setEvents(events);
+  interstitial->setAdUnitId(defaultConfig().androidInterstitialId);
+  interstitial->load();
+  advanceMs(1500);
+  EXPECT_EQ(error, ads::error_code::kNoFill);
+  EXPECT_FALSE(interstitial->isLoaded());
+  EXPECT_TRUE(trace.contains("[test ads] request not filled: it lacks the children's audience"));
+}
+
 TEST_F(TestNetworkTest, TheInterstitialLiesOverTheCurtainAndStaysOnTop) {
   auto& m = over(TestFill::Fill);
   pastActivateDelay();
@@ -306,6 +332,7 @@ TEST_F(TestChartboostTest, RunsAsThePlatformsSdk) {
 TEST_F(TestChartboostTest, InitialisesThenCachesAfterTheLatency) {
   auto& cb = make(false);
   cb.cacheInterstitial("Default");  // before the start: nothing
+  cb.setChildDirected(true);
   cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1499);
   EXPECT_EQ(seen, "");
@@ -319,6 +346,7 @@ TEST_F(TestChartboostTest, InitialisesThenCachesAfterTheLatency) {
 
 TEST_F(TestChartboostTest, WithoutFillEveryCacheFails) {
   auto& cb = make(true);
+  cb.setChildDirected(true);
   cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1500);
   cb.cacheInterstitial("Default");
@@ -329,6 +357,7 @@ TEST_F(TestChartboostTest, WithoutFillEveryCacheFails) {
 
 TEST_F(TestChartboostTest, CloseAndVisitAnnounceInTheNetworksOrder) {
   auto& cb = make(false);
+  cb.setChildDirected(true);
   cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1500);
   cb.cacheInterstitial("Default");
@@ -383,8 +412,23 @@ TEST_F(TestChartboostTest, DoesNotStartWithoutValidIds) {
   }
 }
 
+// Configured for families: nothing is cached for a game that has not said it is directed to
+// children.
+TEST_F(TestChartboostTest, CachesNothingUnlessDirectedToChildren) {
+  auto& cb = make(false);
+  rt::TraceCapture trace;
+  cb.startWith(ads::test::TestChartboost::sampleApp());
+  advanceMs(1500);
+  cb.cacheInterstitial("Default");
+  advanceMs(1500);
+  EXPECT_EQ(seen, "initialized interstitialFailedToLoad ");
+  EXPECT_FALSE(cb.hasInterstitial("Default"));
+  EXPECT_TRUE(trace.contains("the game has not said it is directed to children"));
+}
+
 TEST_F(TestChartboostTest, ShowingWhatIsNotCachedFails) {
   auto& cb = make(false);
+  cb.setChildDirected(true);
   cb.startWith(ads::test::TestChartboost::sampleApp());
   advanceMs(1500);
   seen.clear();

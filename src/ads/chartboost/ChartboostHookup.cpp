@@ -25,9 +25,10 @@ ChartboostHookup::~ChartboostHookup() {
 
 void ChartboostHookup::start(const ChartboostIds& android, const ChartboostIds& ios) {
   if (!sdk_) return;
-  if (sdk_->isAndroid()) sdk_->startWith(android);
-  else if (sdk_->isIOS()) sdk_->startWith(ios);
-  else return;
+  if (!sdk_->isAndroid() && !sdk_->isIOS()) return;
+  // A game for young children: said before the network starts.
+  sdk_->setChildDirected(true);
+  sdk_->startWith(sdk_->isAndroid() ? android : ios);
   initChartboostListeners();
 }
 

@@ -40,6 +40,8 @@ class ChartboostSdk : public rt::EventDispatcher {
 
   virtual bool isAndroid() const = 0;
   virtual bool isIOS() const = 0;
+  // Every request directed to children (the COPPA consent); given before the start.
+  virtual void setChildDirected(bool on) = 0;
   virtual void startWith(const ChartboostIds& ids) = 0;
   virtual void cacheInterstitial(std::string_view location) = 0;
   virtual void setAutoCacheAds(bool on) = 0;
@@ -54,6 +56,7 @@ class ChartboostAbsent : public ChartboostSdk {
  public:
   bool isAndroid() const override { return false; }
   bool isIOS() const override { return false; }
+  void setChildDirected(bool) override {}
   void startWith(const ChartboostIds&) override {}
   void cacheInterstitial(std::string_view) override {}
   void setAutoCacheAds(bool) override {}

@@ -18,7 +18,8 @@ void log(std::string_view message) { rt::trace("[test ads] " + std::string(messa
 // that are only called while the ad exists.
 class TestAd {
  public:
-  TestAd(rt::Runtime& runtime, TestAdNetwork::Outcome outcome) : runtime_(runtime), outcome_(outcome) {}
+  TestAd(rt::Runtime& runtime, TestAdNetwork::Outcome outcome, std::shared_ptr<const Audience> audience)
+      : runtime_(runtime), outcome_(outcome), audience_(std::move(audience)) {}
   virtual ~TestAd() { *alive_ = false; }
 
  protected:
@@ -29,11 +30,14 @@ class TestAd {
     loading_ = true;
     const bool valid = services::isAdMobUnitId(unitId);
     if (!valid) log("invalid request: \"" + unitId + "\" is not an ad unit id");
+    // A network configured for families fills nothing for a request that is not tagged for them.
+    const bool forChildren = *audience_ == childrensAudience();
+    if (valid && !forChildren) log("request not filled: it lacks the children's audience");
     std::weak_ptr<bool> alive = alive_;
-    runtime_.juggler().delayedCall(outcome_.latency, [this, alive, valid] {
+    runtime_.juggler().delayedCall(outcome_.latency, [this, alive, valid, forChildren] {
       if (alive.expired()) return;
       loading_ = false;
-      const int error = valid ? outcome_.errorCode : error_code::kInvalidRequest;
+      const int error = !valid ? error_code::kInvalidRequest : !forChildren ? error_code::kNoFill : outcome_.errorCode;
       if (error >= 0) {
         loaded_ = false;
         if (events_.error) events_.error(error);
@@ -67,6 +71,7 @@ class TestAd {
 
   rt::Runtime& runtime_;
   TestAdNetwork::Outcome outcome_;
+  std::shared_ptr<const Audience> audience_;
   AdEvents events_;
   bool loading_ = false;
   bool loaded_ = false;
@@ -214,6 +219,12 @@ void TestAdNetwork::initialize(std::string_view) {
   log(std::string("test network up: ") + kModes[static_cast<int>(fill_)]);
 }
 
+void TestAdNetwork::setAudience(const Audience& audience) {
+  *audience_ = audience;
+  log(audience == childrensAudience() ? "audience: child-directed, under the age of consent, rating G, non-personalised"
+                                      : "audience: not the children's");
+}
+
 TestAdNetwork::Outcome TestAdNetwork::outcome() const {
   switch (fill_) {
     case TestFill::NoFill: return {kLatency, error_code::kNoFill};
@@ -225,11 +236,13 @@ TestAdNetwork::Outcome TestAdNetwork::outcome() const {
 }
 
 std::unique_ptr<InterstitialAd> TestAdNetwork::createInterstitial() {
-  return std::make_unique<TestInterstitial>(runtime_, outcome());
+  return std::make_unique<TestInterstitial>(runtime_, outcome(), audience_);
 }
 std::unique_ptr<RewardedVideoAd> TestAdNetwork::createRewardedVideo() {
-  return std::make_unique<TestRewarded>(runtime_, outcome());
+  return std::make_unique<TestRewarded>(runtime_, outcome(), audience_);
 }
-std::unique_ptr<BannerView> TestAdNetwork::createSmartBanner() { return std::make_unique<TestBanner>(runtime_, outcome()); }
+std::unique_ptr<BannerView> TestAdNetwork::createSmartBanner() {
+  return std::make_unique<TestBanner>(runtime_, outcome(), audience_);
+}
 
 }  // namespace ads::test

@@ -53,6 +53,11 @@ void TestChartboost::cacheInterstitial(std::string_view location) {
   runtime_.juggler().delayedCall(kLatency, [this, alive, where = std::string(location)] {
     if (alive.expired()) return;
     caching_.erase(where);
+    if (!childDirected_) {
+      log("nothing cached for " + where + ": the game has not said it is directed to children");
+      announce(INTERSTITIAL_FAILED, where, "no ad found");
+      return;
+    }
     if (noFill_) {
       announce(INTERSTITIAL_FAILED, where, "no ad found");
       return;

@@ -17,7 +17,8 @@ class TestAdScreen;
 // The Chartboost SDK's stand-in, drawn by the game. As the SDK, it starts only with an app id
 // and signature of their forms; then it initialises and caches after a latency (or, without
 // fill, fails every cache), and shows a full-stage interstitial plainly marked as a test ad,
-// which holds the focus while it is up. Close: dismissed, then closed, and the game is in front
+// which holds the focus while it is up. Configured for families, it caches nothing for a game
+// that has not said it is directed to children, and marks its ads with a "G". Close: dismissed, then closed, and the game is in front
 // again. Visit: clicked, dismissed, and the player comes back from the store page 2 s later. It
 // runs as the platform's SDK would: iOS where the device says so, Android otherwise.
 class TestChartboost : public ChartboostSdk {
@@ -31,6 +32,7 @@ class TestChartboost : public ChartboostSdk {
 
   bool isAndroid() const override { return !isIOS(); }
   bool isIOS() const override;
+  void setChildDirected(bool on) override { childDirected_ = on; }
   void startWith(const ChartboostIds& ids) override;
   void cacheInterstitial(std::string_view location) override;
   void setAutoCacheAds(bool on) override { autoCache_ = on; }
@@ -46,6 +48,7 @@ class TestChartboost : public ChartboostSdk {
   rt::Runtime& runtime_;
   bool noFill_;
   bool started_ = false;
+  bool childDirected_ = false;
   bool autoCache_ = false;
   std::set<std::string, std::less<>> cached_;
   std::set<std::string, std::less<>> caching_;
