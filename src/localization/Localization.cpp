@@ -15,16 +15,13 @@ Localization::Localization(rt::Runtime& runtime, int flagColumns, std::string_vi
   _mcComboBox = picker(
       *this, [this](const LocLanguage& lang) { changeLang(lang); }, flagColumns, alignment);
   if (auto shown = _mcComboBox ? _mcComboBox->display() : nullptr) {
-    addedId_ = "localization.redrawAreas." + std::to_string(reinterpret_cast<uintptr_t>(this));
-    shown->addEventListener(rt::Event::ADDED_TO_STAGE, addedId_, [this](rt::Event&) { redrawAreas(); });
+    redrawOnAdded_ =
+        shown->listen(rt::Event::ADDED_TO_STAGE, "localization.redrawAreas", [this](rt::Event&) { redrawAreas(); });
   }
 }
 
-Localization::~Localization() {
-  // The picker may outlive the engine on the display; its listener must not.
-  if (auto shown = _mcComboBox && !addedId_.empty() ? _mcComboBox->display() : nullptr)
-    shown->removeEventListener(rt::Event::ADDED_TO_STAGE, addedId_);
-}
+// The picker may outlive the engine on the display; its listener goes with the engine.
+Localization::~Localization() = default;
 
 std::shared_ptr<LanguagePicker> Localization::mcComboBox() {
   redrawTextFieldsText();

@@ -8,6 +8,7 @@
 #include "localization/LocLanguage.h"
 #include "localization/LocalizationDictionary.h"
 #include "localization/core/EngineCore.h"
+#include "runtime/EventDispatcher.h"
 
 namespace localization {
 
@@ -38,7 +39,7 @@ class Localization : public core::EngineCore {
   std::shared_ptr<LanguagePicker> _mcComboBox;
 
  private:
-  std::string addedId_;
+  rt::Subscription redrawOnAdded_;
 };
 
 }  // namespace localization

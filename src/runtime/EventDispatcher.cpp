@@ -54,12 +54,22 @@ bool Subscription::active() const { return dispatcher_ && !dispatcherAlive_.expi
 ListenerHandle EventDispatcher::addEventListener(std::string_view type, std::string_view id, Handler handler,
                                                  int priority) {
   if (hasEventListener(type, id)) return {};
+  auto shared = std::make_shared<Handler>(std::move(handler));
+  insert(Listener{std::string(type), std::string(id), priority, shared});
+  return ListenerHandle(this, shared);
+}
+
+Subscription EventDispatcher::listen(std::string_view type, std::string_view name, Handler handler, int priority) {
+  auto shared = std::make_shared<Handler>(std::move(handler));
+  insert(Listener{std::string(type), std::string(name), priority, shared, false});
+  return ListenerHandle(this, shared);
+}
+
+void EventDispatcher::insert(Listener listener) {
   // Keep the list sorted by descending priority, stable for equal priorities.
   auto pos = std::find_if(listeners_.begin(), listeners_.end(),
-                          [&](const Listener& l) { return l.priority < priority; });
-  auto shared = std::make_shared<Handler>(std::move(handler));
-  listeners_.insert(pos, Listener{std::string(type), std::string(id), priority, shared});
-  return ListenerHandle(this, shared);
+                          [&](const Listener& l) { return l.priority < listener.priority; });
+  listeners_.insert(pos, std::move(listener));
 }
 
 void EventDispatcher::removeListener(const void* handler) {
@@ -75,7 +85,7 @@ std::weak_ptr<void> EventDispatcher::aliveToken() {
 
 bool EventDispatcher::removeEventListener(std::string_view type, std::string_view id) {
   auto it = std::find_if(listeners_.begin(), listeners_.end(),
-                         [&](const Listener& l) { return l.type == type && l.id == id; });
+                         [&](const Listener& l) { return l.byId && l.type == type && l.id == id; });
   if (it == listeners_.end()) return false;
   listeners_.erase(it);
   return true;
@@ -89,7 +99,7 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
 
 bool EventDispatcher::hasEventListener(std::string_view type, std::string_view id) const {
   return std::any_of(listeners_.begin(), listeners_.end(),
-                     [&](const Listener& l) { return l.type == type && l.id == id; });
+                     [&](const Listener& l) { return l.byId && l.type == type && l.id == id; });
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {

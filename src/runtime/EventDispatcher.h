@@ -68,6 +68,9 @@ class EventDispatcher {
 
   // Higher priority runs first; equal priorities run in registration order.
   ListenerHandle addEventListener(std::string_view type, std::string_view id, Handler handler, int priority = 0);
+  // A listener that only its subscription removes. `name` labels its trace lines and nothing
+  // else: it is no id, so several may share it, and the by-id calls below never see it.
+  [[nodiscard]] Subscription listen(std::string_view type, std::string_view name, Handler handler, int priority = 0);
   bool removeEventListener(std::string_view type, std::string_view id);
   void removeAllEventListeners();
   bool hasEventListener(std::string_view type) const;
@@ -94,7 +97,9 @@ class EventDispatcher {
     std::string id;
     int priority;
     std::shared_ptr<Handler> handler;
+    bool byId = true;  // false: held by its subscription alone (listen)
   };
+  void insert(Listener listener);
   std::vector<Listener> listeners_;
   // Made when a listener is first scoped; subscriptions see through it whether we are gone.
   std::shared_ptr<char> alive_;

@@ -34,11 +34,10 @@ double scaleRatio(const rt::TextField& field) {
 EngineCore::EngineCore(rt::Runtime& runtime, std::string_view banner) : runtime_(runtime) {
   rt::trace(banner);
   useTable(languages::shipped());
-  tickId_ = "localization.tick." + std::to_string(reinterpret_cast<uintptr_t>(this));
-  runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, tickId_, [this](rt::Event&) { tick(); });
+  tick_ = runtime_.frames().listen(rt::Event::ENTER_FRAME, "localization.tick", [this](rt::Event&) { tick(); });
 }
 
-EngineCore::~EngineCore() { runtime_.frames().removeEventListener(rt::Event::ENTER_FRAME, tickId_); }
+EngineCore::~EngineCore() = default;
 
 void EngineCore::useTable(languages::LanguageTable table) {
   table_ = table;

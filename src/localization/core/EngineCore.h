@@ -11,6 +11,7 @@
 
 #include "languages/LanguageTable.h"
 #include "localization/core/DictionaryCore.h"
+#include "runtime/EventDispatcher.h"
 
 namespace rt {
 class Clip;
@@ -169,7 +170,7 @@ class EngineCore : public DictionaryCore {
   void tick();
 
   languages::LanguageTable table_;
-  std::string tickId_;
+  rt::Subscription tick_;
   bool fitCacheEnabled_ = true;
   std::unordered_map<std::string, Fit> fitCache_;
 };

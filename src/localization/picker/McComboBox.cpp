@@ -54,7 +54,6 @@ McComboBox::McComboBox(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime
       _flagColumnNum(flagColumnNum),
       _alignment(alignment),
       _selectPopUp(std::make_shared<rt::Clip>()) {
-  tickId_ = "McComboBox.tick." + std::to_string(reinterpret_cast<uintptr_t>(this));
   _selectPopUp->setName("selectPopUp");
   _selectPopUp->setAlpha(0);
   // Hidden from the start as well: an invisible but shown grid would take taps until the first tick.
@@ -71,15 +70,12 @@ McComboBox::McComboBox(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime
 McComboBox::~McComboBox() { unbindTick(); }
 
 void McComboBox::bindTick() {
-  if (tickBound_) return;
-  tickBound_ = true;
-  runtime_.frames().addEventListener(rt::Event::ENTER_FRAME, tickId_, [this](rt::Event&) { tick(); });
+  if (tick_.active()) return;
+  tick_ = runtime_.frames().listen(rt::Event::ENTER_FRAME, "McComboBox.tick", [this](rt::Event&) { tick(); });
 }
 
 void McComboBox::unbindTick() {
-  if (!tickBound_) return;
-  tickBound_ = false;
-  runtime_.frames().removeEventListener(rt::Event::ENTER_FRAME, tickId_);
+  tick_.reset();
 }
 
 void McComboBox::addLang(const LocLanguage& lang) {

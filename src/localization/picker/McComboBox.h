@@ -9,6 +9,7 @@
 #include "localization/LanguagePicker.h"
 #include "localization/LocLanguage.h"
 #include "runtime/Clip.h"
+#include "runtime/EventDispatcher.h"
 
 namespace rt {
 class Runtime;
@@ -82,8 +83,7 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   std::shared_ptr<rt::Clip> _selectPopUp;
   bool _selectPopUpShow = false;
   std::vector<std::shared_ptr<LocBtnMc>> _arrBtn;
-  std::string tickId_;
-  bool tickBound_ = false;
+  rt::Subscription tick_;
 };
 
 }  // namespace localization

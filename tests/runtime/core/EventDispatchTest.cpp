@@ -146,6 +146,28 @@ TEST(EventDispatch, ASubscriptionMayOutliveItsDispatcherAndMayEndDuringADispatch
   EXPECT_FALSE(d.hasEventListener("ping"));
 }
 
+// Two objects of one class can listen under one name: no id of theirs to build from an address.
+TEST(EventDispatch, ListenersHeldOnlyByTheirSubscriptionsMayShareANameAndNoIdReachesThem) {
+  EventDispatcher d;
+  std::string log;
+  Subscription a = d.listen("ping", "tick", [&](Event&) { log += "a"; });
+  Subscription b = d.listen("ping", "tick", [&](Event&) { log += "b"; }, 5);
+  EXPECT_FALSE(d.hasEventListener("ping", "tick"));
+  EXPECT_FALSE(d.removeEventListener("ping", "tick"));
+  d.addEventListener("ping", "tick", [&](Event&) { log += "i"; });
+  EXPECT_TRUE(d.hasEventListener("ping"));
+  Event e1("ping");
+  d.dispatchEvent(e1);
+  EXPECT_EQ(log, "bai");
+  b.reset();
+  EXPECT_TRUE(d.removeEventListener("ping", "tick"));
+  Event e2("ping");
+  d.dispatchEvent(e2);
+  EXPECT_EQ(log, "baia");
+  a.reset();
+  EXPECT_FALSE(d.hasEventListener("ping"));
+}
+
 TEST(EventDispatch, PreventDefaultIsReported) {
   EventDispatcher d;
   Event plain("key");
