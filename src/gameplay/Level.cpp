@@ -8,6 +8,7 @@
 #include "game/HandAway.h"
 #include "game/MenuBar.h"
 #include "game/Sound.h"
+#include "gameplay/LevelFrames.h"
 #include "runtime/Stage.h"
 #include "runtime/anim/Transitions.h"
 #include "runtime/anim/Tween.h"
@@ -15,16 +16,8 @@
 namespace gameplay {
 namespace {
 
-constexpr double kBinParkedY = 1100;
 constexpr rt::Seconds kSlide{0.6};
 constexpr rt::Seconds kBarOut{0.7};
-constexpr int kUsedUpFrame = 4;
-
-// Pieces: 2 available, 3 taken, 4 in the bin. Slots: 3 empty, 2 highlighted, 1 in place.
-constexpr int kPieceAvailable = 2, kPieceTaken = 3, kPieceInBin = 4;
-constexpr int kSlotInPlace = 1, kSlotHighlighted = 2, kSlotEmpty = 3;
-
-constexpr int kStrokeMarksFrame = 3;
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -98,6 +91,7 @@ void Level::stopFun() {
 
 void Level::setUp() {
   groupsPassed_.clear();
+  pointerDown_ = false;
   props_.clear();
   for (const Prop& p : script_.props) {
     std::vector<rt::DisplayObject*> parts;
@@ -311,6 +305,7 @@ bool Level::takesInput(rt::Event& event) {
   if (!shown()) return false;
   lastInput_ = root_.runtime().now();
   hideIdleHand();
+  if (hintHand_) hintHand_->restart();
   root_.handAway.update(root_);
   if (game::layerOverScreen(root_)) return false;
   // A layer that closes on a press (the leave panel's no button) is gone before the press
@@ -321,6 +316,7 @@ bool Level::takesInput(rt::Event& event) {
 }
 
 void Level::downFun(rt::Event& event) {
+  pointerDown_ = true;
   pressFromLayer_ = !takesInput(event);
   if (pressFromLayer_) return;
   rt::DisplayObject* target = event.targetObject();
@@ -334,6 +330,7 @@ void Level::downFun(rt::Event& event) {
 void Level::upFun(rt::Event& event) {
   // The whole press belongs to the layer it began on.
   const bool fromLayer = std::exchange(pressFromLayer_, false);
+  pointerDown_ = false;
   if (fromLayer || !takesInput(event)) return;
   if (releaseStroke() || releasePiece() || releaseStrokePiece()) return;
   releaseDrop();
@@ -450,7 +447,7 @@ bool Level::done(rt::DisplayObject* target) {
 }
 
 bool Level::poke(rt::Point stagePoint) {
-  if (hand().currentFrame() != 1 || props_.size() != script_.props.size()) return false;
+  if (hand().currentFrame() != kHandEmpty || props_.size() != script_.props.size()) return false;
   for (size_t i = 0; i < props_.size(); ++i) {
     PropReaction& reaction = props_[i];
     if (!reaction.covers(stagePoint)) continue;
@@ -687,64 +684,6 @@ bool Level::strokeMove() {
     }
   }
   return true;
-}
-
-// --- the idle hand ---
-
-bool Level::waitingTool(rt::Point& icon, rt::Point& target) const {
-  if (hand().currentFrame() != 1) return false;
-  auto centre = [](const rt::DisplayObject& o) {
-    const rt::Rect b = o.getBounds();
-    return rt::Point{b.x + b.width / 2, b.y + b.height / 2};
-  };
-  for (const Tool& t : script_.tools) {
-    auto* c = dynamic_cast<rt::Clip*>(lookup(t.icon));
-    if (!c || !c->buttonMode() || !c->mouseEnabled() || !c->visible() || c->currentFrame() != 2) continue;
-    // A panel icon waits once the panel is in.
-    if (!t.loose && clip("panel001").x() != kPanelShownX) return false;
-    const rt::DisplayObject* where = nullptr;
-    for (const Rub& r : script_.rubs)
-      if (r.hand == t.hand && !r.targets.empty()) where = lookup(r.targets.front());
-    for (const Drop& d : script_.drops)
-      if (d.hand == t.hand)
-        for (const DropSpot& spot : d.spots)
-          if (auto* started = dynamic_cast<rt::Clip*>(lookup(spot.clip)); !where && started &&
-                                                                             started->currentFrame() == 1)
-            where = started;
-    if (!where) return false;
-    icon = centre(*c);
-    target = centre(*where);
-    return true;
-  }
-  return false;
-}
-
-void Level::hideIdleHand() {
-  if (idleHand_ && idleHand_->parent()) idleHand_->parent()->removeChild(*idleHand_);
-}
-
-void Level::idleHint() {
-  rt::Point icon, target;
-  const rt::Micros idle = root_.runtime().now() - lastInput_;
-  if (!shown() || idle < kIdleHintAfter || game::layerOverScreen(root_) || !waitingTool(icon, target)) {
-    hideIdleHand();
-    return;
-  }
-  rt::SymbolLibrary& library = root_.runtime().library();
-  if (!idleHand_) {
-    if (!library.has(kIdleHandClass)) return;
-    idleHand_ = library.create(kIdleHandClass);
-    idleHand_->setMouseEnabled(false);
-    idleHand_->setMouseChildren(false);
-  }
-  if (!idleHand_->parent()) root_.addChild(idleHand_);
-  // There in the first half of the swing, back in the second, easing in and out.
-  const double phase = std::fmod(double((idle - kIdleHintAfter).count()), double(rt::Micros(kIdleSwing).count())) /
-                       double(rt::Micros(kIdleSwing).count());
-  const double along = phase < 0.5 ? phase * 2 : 2 - phase * 2;
-  const double eased = along * along * (3 - 2 * along);
-  idleHand_->setX(icon.x + (target.x - icon.x) * eased);
-  idleHand_->setY(icon.y + (target.y - icon.y) * eased);
 }
 
 }  // namespace gameplay

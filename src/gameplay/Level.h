@@ -2,12 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/LevelScreen.h"
+#include "gameplay/HintHand.h"
 #include "gameplay/PropReaction.h"
 #include "gameplay/Script.h"
 #include "runtime/Clip.h"
@@ -114,11 +116,17 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   // event's target is on the game's screen.
   bool takesInput(rt::Event& event);
 
-  // After a while without input, a hand shows how to use the tool waiting in the panel: it moves
-  // from the tool towards its target and back until the next pointer input.
+  // After a while without input (and with no finger down), a hand shows what to do now: the
+  // tool waiting in the panel to where it is used, a piece to its place (which glows), the
+  // stroke's path, a tap; a held tool or piece from where it lies. Bigger, with a cue, later on.
   void idleHint();
-  // The icon of the tool the player may take now, and where that tool is used; false when none.
-  bool waitingTool(rt::Point& icon, rt::Point& target) const;
+  std::optional<Gesture> hintGesture() const;
+  std::optional<Gesture> pieceGesture(const CarryGroup& g, const Piece& p, rt::Point from) const;
+  // Where the tool is used now: a rub target not yet clean, a drop spot not yet started, or the
+  // tool's own hint target; null when none.
+  const rt::DisplayObject* toolTarget(const Tool& t) const;
+  // The bin's centre on the stage, or where it will come in.
+  rt::Point binPlace() const;
   void hideIdleHand();
 
   game::GameRoot& root_;
@@ -130,7 +138,8 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   // The current press began on a layer over the level (or while one was up).
   bool pressFromLayer_ = false;
   rt::Micros lastInput_{0};
-  rt::ClipPtr idleHand_;
+  std::optional<HintHand> hintHand_;
+  bool pointerDown_ = false;
   // This visit's props, in the order of the script's (the faces hold no reaction).
   std::vector<PropReaction> props_;
   StrokeState stroke_;
@@ -138,9 +147,8 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   std::vector<rt::Subscription> visitListeners_;
 };
 
-// Input-free time after which the idle hand shows, and the length of its swing there and back.
-inline constexpr rt::Millis kIdleHintAfter{6000};
-inline constexpr rt::Millis kIdleSwing{2400};
 inline constexpr std::string_view kIdleHandClass = "LvIdleHand";
+// What glows where a piece or tool goes while the hint shows it.
+inline constexpr std::string_view kHintGlowClass = "LvPulseGlow";
 
 }  // namespace gameplay

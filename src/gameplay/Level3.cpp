@@ -70,7 +70,7 @@ Script script() {
       {.icon = "panel001.ic06", .hand = 47, .hint = 8, .bar = 3},
       {.icon = "panel001.ic07", .hand = 48, .hint = 9, .bar = 2},
       {.icon = "panel001.ic08", .hand = 49, .hint = 10, .bar = 3},
-      {.icon = "panel001.ic09", .hand = 51, .hint = 15, .bar = 2},
+      {.icon = "panel001.ic09", .hand = 51, .hint = 15, .bar = 2, .hintTarget = "item1"},
   };
 
   s.rubs = {

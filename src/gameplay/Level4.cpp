@@ -77,7 +77,7 @@ Script script() {
       {.icon = "panel001.ic06", .hand = 57, .hint = 8},
       {.icon = "panel001.ic07", .hand = 58, .hint = 10, .bar = 3},
       {.icon = "panel001.ic08", .hand = 59, .hint = 11, .bar = 2},
-      {.icon = "panel001.ic09", .hand = 61, .hint = 14, .bar = 2, .resetInnerBar = true},
+      {.icon = "panel001.ic09", .hand = 61, .hint = 14, .bar = 2, .resetInnerBar = true, .hintTarget = "street.car"},
   };
 
   s.rubs = {

@@ -123,6 +123,8 @@ struct Tool {
   bool dryer = false;
   // A loose icon outside the panel: hidden when taken, and the panel does not move.
   bool loose = false;
+  // Where the hint takes a tool that has no target of its own (one that only fills the bar).
+  std::string hintTarget{};
 };
 
 enum class HitMode {
