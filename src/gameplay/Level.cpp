@@ -91,6 +91,7 @@ void Level::stopFun() {
 
 void Level::setUp() {
   groupsPassed_.clear();
+  glides_.clear();
   pointerDown_ = false;
   props_.clear();
   for (const Prop& p : script_.props) {
@@ -296,6 +297,7 @@ void Level::leave() {
   hideIdleHand();
   // The visit's objects go with the frame.
   props_.clear();
+  glides_.clear();
   visitListeners_.clear();
 }
 
@@ -489,9 +491,11 @@ bool Level::releasePiece() {
           hint().gotoAndStop(1);
           schedule(g.check);
         } else {
+          const rt::Point dropped = handCentre();
           stopFun();
           piece.gotoAndStop(kPieceAvailable);
           hint().gotoAndStop(1);
+          missed(piece, dropped, binPlace());
         }
       } else if (g.destination == CarryGroup::Destination::HintArea) {
         rt::Clip& slot = clip(p.slot);
@@ -504,10 +508,12 @@ bool Level::releasePiece() {
           hint().gotoAndStop(1);
           schedule(g.check);
         } else {
+          const rt::Point dropped = handCentre();
           stopFun();
           slot.gotoAndStop(kSlotEmpty);
           piece.gotoAndStop(kPieceAvailable);
           hint().gotoAndStop(1);
+          missed(piece, dropped, boundsCentre(slot));
         }
       } else {
         rt::Clip& slot = clip(p.slot);
@@ -518,9 +524,11 @@ bool Level::releasePiece() {
           slot.gotoAndStop(kSlotInPlace);
           schedule(g.check);
         } else {
+          const rt::Point dropped = handCentre();
           stopFun();
           piece.gotoAndStop(kPieceAvailable);
           slot.gotoAndStop(kSlotEmpty);
+          missed(piece, dropped, boundsCentre(slot));
         }
       }
       return true;
@@ -543,9 +551,11 @@ bool Level::releaseStrokePiece() {
       clip("trash01").gotoAndPlay(script_.stroke->binLabel);
       hint().gotoAndStop(1);
     } else {
+      const rt::Point dropped = handCentre();
       stopFun();
       spot.prevFrame();
       hint().gotoAndStop(s.pieceHint);
+      missed(spot, dropped, binPlace());
     }
     return true;
   }
@@ -570,10 +580,61 @@ bool Level::releaseDrop() {
       if (spot.next) schedule(*spot.next);
       return true;
     }
-    // Released away from every spot: the tool stays in the hand.
+    // Released away from every spot: the tool stays in the hand, and the spot it is for glows.
+    root_.sounds().boingsound();
+    for (const Tool& t : script_.tools)
+      if (t.hand == held)
+        if (const rt::DisplayObject* where = toolTarget(t)) glowOnce(boundsCentre(*where));
     return true;
   }
   return false;
+}
+
+// --- wrong drops ---
+
+rt::Point Level::boundsCentre(const rt::DisplayObject& o) {
+  const rt::Rect b = o.getBounds();
+  return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+rt::Point Level::handCentre() const { return boundsCentre(hand()); }
+
+void Level::missed(rt::Clip& piece, rt::Point droppedAt, rt::Point rightPlace) {
+  root_.sounds().boingsound();
+  glowOnce(rightPlace);
+  // Back home from where it was let go: a piece dropped again while it glides goes home all the same.
+  auto [it, fresh] = glides_.try_emplace(&piece, Glide{{piece.x(), piece.y()}, 0});
+  rt::Juggler& juggler = root_.runtime().juggler();
+  if (!fresh) juggler.remove(it->second.tween);
+  const rt::Point home = it->second.home;
+  piece.setX(home.x);
+  piece.setY(home.y);
+  const rt::Clip* parent = piece.parent();
+  const rt::Point at = boundsCentre(piece);
+  const rt::Point a = parent ? parent->globalToLocal(droppedAt) : droppedAt;
+  const rt::Point b = parent ? parent->globalToLocal(at) : at;
+  auto tween = std::make_shared<rt::Tween>(piece, rt::Prop::X, home.x + a.x - b.x, home.x, kGlideBack, rt::ease::strongOut);
+  tween->animate(rt::Prop::Y, home.y + a.y - b.y, home.y);
+  tween->setOnComplete([weak = weak_from_this(), key = &piece] {
+    if (auto l = weak.lock()) l->glides_.erase(key);
+  });
+  it->second.tween = juggler.add(tween);
+}
+
+void Level::glowOnce(rt::Point at) {
+  rt::SymbolLibrary& library = root_.runtime().library();
+  if (!library.has(kHintGlowClass)) return;
+  rt::ClipPtr glow = library.create(kHintGlowClass);
+  glow->setName("rightPlace");
+  glow->setMouseEnabled(false);
+  glow->setMouseChildren(false);
+  glow->setX(at.x);
+  glow->setY(at.y);
+  root_.addChild(glow);
+  // One swell of the glow, then it fades away.
+  rt::tween(root_.runtime().juggler(), *glow, rt::Prop::Alpha, 1, 0, kGlowOnce, rt::ease::strongIn, [weak = std::weak_ptr<rt::Clip>(glow)] {
+    if (auto g = weak.lock(); g && g->parent()) g->parent()->removeChild(*g);
+  });
 }
 
 // --- mouse-move ---

@@ -14,6 +14,7 @@
 #include "gameplay/Script.h"
 #include "runtime/Clip.h"
 #include "runtime/EventDispatcher.h"
+#include "runtime/Juggler.h"
 
 namespace game {
 class GameRoot;
@@ -105,6 +106,13 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool releaseStrokePiece();
   bool releaseDrop();
 
+  // A wrong drop: a boing, the right place glows once, and the piece glides back home from where
+  // it was let go.
+  void missed(rt::Clip& piece, rt::Point droppedAt, rt::Point rightPlace);
+  void glowOnce(rt::Point at);
+  static rt::Point boundsCentre(const rt::DisplayObject& o);
+  rt::Point handCentre() const;
+
   // Mouse-move cases.
   bool rub();
   void completeRub(const Rub& r);
@@ -139,6 +147,12 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool pressFromLayer_ = false;
   rt::Micros lastInput_{0};
   std::optional<HintHand> hintHand_;
+  // Pieces gliding back after a wrong drop: where they rest, and the glide.
+  struct Glide {
+    rt::Point home;
+    rt::TaskId tween;
+  };
+  std::map<const rt::Clip*, Glide> glides_;
   bool pointerDown_ = false;
   // This visit's props, in the order of the script's (the faces hold no reaction).
   std::vector<PropReaction> props_;
@@ -148,6 +162,8 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
 };
 
 inline constexpr std::string_view kIdleHandClass = "LvIdleHand";
+inline constexpr rt::Seconds kGlideBack{0.3};
+inline constexpr rt::Seconds kGlowOnce{0.8};
 // What glows where a piece or tool goes while the hint shows it.
 inline constexpr std::string_view kHintGlowClass = "LvPulseGlow";
 
