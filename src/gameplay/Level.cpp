@@ -91,7 +91,7 @@ void Level::stopFun() {
 
 void Level::setUp() {
   groupsPassed_.clear();
-  glides_.clear();
+  endGlides();
   pointerDown_ = false;
   props_.clear();
   for (const Prop& p : script_.props) {
@@ -297,7 +297,7 @@ void Level::leave() {
   hideIdleHand();
   // The visit's objects go with the frame.
   props_.clear();
-  glides_.clear();
+  endGlides();
   visitListeners_.clear();
 }
 
@@ -602,23 +602,47 @@ rt::Point Level::handCentre() const { return boundsCentre(hand()); }
 void Level::missed(rt::Clip& piece, rt::Point droppedAt, rt::Point rightPlace) {
   root_.sounds().boingsound();
   glowOnce(rightPlace);
-  // Back home from where it was let go: a piece dropped again while it glides goes home all the same.
-  auto [it, fresh] = glides_.try_emplace(&piece, Glide{{piece.x(), piece.y()}, 0});
-  rt::Juggler& juggler = root_.runtime().juggler();
-  if (!fresh) juggler.remove(it->second.tween);
-  const rt::Point home = it->second.home;
-  piece.setX(home.x);
-  piece.setY(home.y);
-  const rt::Clip* parent = piece.parent();
-  const rt::Point at = boundsCentre(piece);
-  const rt::Point a = parent ? parent->globalToLocal(droppedAt) : droppedAt;
-  const rt::Point b = parent ? parent->globalToLocal(at) : at;
-  auto tween = std::make_shared<rt::Tween>(piece, rt::Prop::X, home.x + a.x - b.x, home.x, kGlideBack, rt::ease::strongOut);
-  tween->animate(rt::Prop::Y, home.y + a.y - b.y, home.y);
-  tween->setOnComplete([weak = weak_from_this(), key = &piece] {
-    if (auto l = weak.lock()) l->glides_.erase(key);
+  // The piece itself is home at once (it can be taken again there); a copy of its drawing glides
+  // there from where it was let go while the piece waits unseen under it.
+  rt::Clip* parent = piece.parent();
+  rt::SymbolLibrary& library = root_.runtime().library();
+  if (!parent || piece.className().empty() || !library.has(piece.className())) return;
+  rt::ClipPtr ghost = library.create(piece.className());
+  ghost->setName(piece.name() + "Glide");
+  ghost->gotoAndStop(piece.currentFrame());
+  ghost->setMouseEnabled(false);
+  ghost->setMouseChildren(false);
+  ghost->setScaleX(piece.scaleX());
+  ghost->setScaleY(piece.scaleY());
+  ghost->setRotation(piece.rotation());
+  parent->addChildAt(ghost, parent->getChildIndex(piece) + 1);
+  const rt::Point a = parent->globalToLocal(droppedAt);
+  const rt::Point b = parent->globalToLocal(boundsCentre(piece));
+  Glide& glide = glides_.try_emplace(&piece, Glide{piece.weak_from_this(), piece.alpha(), 0}).first->second;
+  ++glide.gliding;
+  piece.setAlpha(0);
+  auto tween = std::make_shared<rt::Tween>(*ghost, rt::Prop::X, piece.x() + a.x - b.x, piece.x(), kGlideBack,
+                                           rt::ease::strongOut);
+  tween->animate(rt::Prop::Y, piece.y() + a.y - b.y, piece.y());
+  tween->setOnComplete([weak = weak_from_this(), ghostWeak = std::weak_ptr<rt::Clip>(ghost), key = &piece] {
+    if (auto g = ghostWeak.lock(); g && g->parent()) g->parent()->removeChild(*g);
+    auto l = weak.lock();
+    if (!l) return;
+    auto it = l->glides_.find(key);
+    if (it == l->glides_.end()) return;
+    // The last glide of the piece to end shows it again.
+    if (--it->second.gliding == 0) {
+      if (auto p = it->second.piece.lock()) p->setAlpha(it->second.alpha);
+      l->glides_.erase(it);
+    }
   });
-  it->second.tween = juggler.add(tween);
+  root_.runtime().juggler().add(tween);
+}
+
+void Level::endGlides() {
+  for (auto& [key, glide] : glides_)
+    if (auto p = glide.piece.lock()) p->setAlpha(glide.alpha);
+  glides_.clear();
 }
 
 void Level::glowOnce(rt::Point at) {

@@ -106,10 +106,12 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool releaseStrokePiece();
   bool releaseDrop();
 
-  // A wrong drop: a boing, the right place glows once, and the piece glides back home from where
-  // it was let go.
+  // A wrong drop: a boing, the right place glows once, and the piece is seen gliding back home
+  // from where it was let go.
   void missed(rt::Clip& piece, rt::Point droppedAt, rt::Point rightPlace);
   void glowOnce(rt::Point at);
+  // Shows every piece whose copy is still on its way (the visit ends).
+  void endGlides();
   static rt::Point boundsCentre(const rt::DisplayObject& o);
   rt::Point handCentre() const;
 
@@ -147,10 +149,12 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool pressFromLayer_ = false;
   rt::Micros lastInput_{0};
   std::optional<HintHand> hintHand_;
-  // Pieces gliding back after a wrong drop: where they rest, and the glide.
+  // Pieces whose copy glides back after a wrong drop: the piece's own alpha, and how many
+  // copies are on their way.
   struct Glide {
-    rt::Point home;
-    rt::TaskId tween;
+    std::weak_ptr<rt::DisplayObject> piece;
+    double alpha = 1;
+    int gliding = 0;
   };
   std::map<const rt::Clip*, Glide> glides_;
   bool pointerDown_ = false;
