@@ -93,6 +93,14 @@ void Level::setUp() {
   groupsPassed_.clear();
   endGlides();
   pointerDown_ = false;
+  if (!rubFx_) {
+    const rt::SymbolLibrary& library = root_.runtime().library();
+    rubFx_.emplace([&library](const std::string& cls) { return library.has(cls) ? library.create(cls) : nullptr; });
+  }
+  rubFx_->clear();
+  if (rubFx_->layer().parent()) rubFx_->layer().parent()->removeChild(rubFx_->layer());
+  if (rt::Clip* parent = hand().parent())
+    parent->addChildAt(rubFx_->layer().shared_from_this(), parent->getChildIndex(hand()));
   props_.clear();
   for (const Prop& p : script_.props) {
     std::vector<rt::DisplayObject*> parts;
@@ -289,6 +297,7 @@ void Level::addHandlers() {
         if (!l) return;
         if (l->shown()) l->root_.handAway.update(l->root_);
         for (PropReaction& p : l->props_) p.advance(l->root_.runtime().now());
+        if (l->rubFx_) l->rubFx_->advance(l->root_.runtime().now());
         l->idleHint();
       }));
 }
@@ -298,6 +307,10 @@ void Level::leave() {
   // The visit's objects go with the frame.
   props_.clear();
   endGlides();
+  if (rubFx_) {
+    rubFx_->clear();
+    if (rubFx_->layer().parent()) rubFx_->layer().parent()->removeChild(rubFx_->layer());
+  }
   visitListeners_.clear();
 }
 
@@ -656,9 +669,10 @@ void Level::glowOnce(rt::Point at) {
   glow->setY(at.y);
   root_.addChild(glow);
   // One swell of the glow, then it fades away.
-  rt::tween(root_.runtime().juggler(), *glow, rt::Prop::Alpha, 1, 0, kGlowOnce, rt::ease::strongIn, [weak = std::weak_ptr<rt::Clip>(glow)] {
-    if (auto g = weak.lock(); g && g->parent()) g->parent()->removeChild(*g);
-  });
+  rt::tween(root_.runtime().juggler(), *glow, rt::Prop::Alpha, 1, 0, kGlowOnce, rt::ease::strongIn,
+            [weak = std::weak_ptr<rt::Clip>(glow)] {
+              if (auto g = weak.lock(); g && g->parent()) g->parent()->removeChild(*g);
+            });
 }
 
 // --- mouse-move ---
@@ -668,6 +682,22 @@ bool Level::rub() {
   for (const Rub& r : script_.rubs) {
     if (r.hand != held) continue;
     rt::Clip& bar = innerBar();
+    const rt::Micros now = root_.runtime().now();
+    const rt::Point at = handCentre();
+    const RubFeel feel = r.dryer ? RubFeel::Dry : r.feel;
+    if (rubFx_) rubFx_->moved(at, now);
+    const int barBefore = bar.currentFrame();
+    // The layers over the rub: lather or splash where a target was rubbed, sparkles and a chime
+    // where one came clean.
+    auto rubbed = [&](const std::string& path, rt::Clip& x) {
+      if (!rubFx_) return;
+      rubFx_->rubbed(path, at, feel, now);
+      if (x.currentFrame() == r.lastFrame) {
+        rubFx_->cleaned(path, boundsCentre(x), now);
+        root_.sounds().chimesound();
+      }
+    };
+
     auto target = [&](size_t i) -> rt::Clip& { return clip(r.targets.at(i)); };
     auto hideArrow = [&](size_t i) {
       if (i < r.arrows.size())
@@ -680,6 +710,7 @@ bool Level::rub() {
         if (area && handOver(*area) && x.currentFrame() < r.lastFrame) {
           x.nextFrame();
           bar.nextFrame();
+          rubbed(r.targets.at(0), x);
           if (x.currentFrame() == r.lastFrame) smile();
           if (bar.currentFrame() == r.barTotal) completeRub(r);
         }
@@ -689,6 +720,7 @@ bool Level::rub() {
         rt::DisplayObject* area = hintChild("hit");
         if (area && handOver(*area) && bar.currentFrame() < r.barTotal) {
           bar.nextFrame();
+          if (rubFx_) rubFx_->rubbed("bar", at, feel, now);
           if (bar.currentFrame() == r.barTotal) completeRub(r);
         }
         break;
@@ -699,6 +731,7 @@ bool Level::rub() {
           if (!handOver(x) || x.currentFrame() >= r.lastFrame) continue;
           x.nextFrame();
           bar.nextFrame();
+          rubbed(r.targets.at(i), x);
           if (x.currentFrame() == r.lastFrame) {
             hideArrow(i);
             smile();
@@ -717,6 +750,7 @@ bool Level::rub() {
           if (!area || !handOver(*area) || x.currentFrame() >= r.lastFrame) continue;
           x.nextFrame();
           bar.nextFrame();
+          rubbed(r.targets.at(i), x);
           if (x.currentFrame() == r.lastFrame) {
             hideArrow(i);
             area->setVisible(false);
@@ -727,9 +761,18 @@ bool Level::rub() {
         }
         break;
     }
+    barStep(bar, barBefore, r.barTotal);
     return true;
   }
   return false;
+}
+
+void Level::barStep(rt::Clip& bar, int before, int total) {
+  // Each quarter of the bar pops.
+  if (total <= 0 || bar.currentFrame() <= before) return;
+  if (bar.currentFrame() * kBarSteps / total == before * kBarSteps / total) return;
+  root_.sounds().popsound();
+  if (rubFx_) rubFx_->twinkle(boundsCentre(bar), 3, root_.runtime().now());
 }
 
 void Level::smile() {

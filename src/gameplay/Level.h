@@ -11,6 +11,7 @@
 #include "game/LevelScreen.h"
 #include "gameplay/HintHand.h"
 #include "gameplay/PropReaction.h"
+#include "gameplay/RubEffects.h"
 #include "gameplay/Script.h"
 #include "runtime/Clip.h"
 #include "runtime/EventDispatcher.h"
@@ -119,6 +120,8 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool rub();
   void completeRub(const Rub& r);
   void smile();
+  // The bar moved on from `before`: a pop at each quarter of its `total`.
+  void barStep(rt::Clip& bar, int before, int total);
   bool strokeMove();
 
   void addHandlers();
@@ -149,6 +152,8 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool pressFromLayer_ = false;
   rt::Micros lastInput_{0};
   std::optional<HintHand> hintHand_;
+  // The layers over the rub, below the hand.
+  std::optional<RubEffects> rubFx_;
   // Pieces whose copy glides back after a wrong drop: the piece's own alpha, and how many
   // copies are on their way.
   struct Glide {
@@ -167,6 +172,7 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
 
 inline constexpr std::string_view kIdleHandClass = "LvIdleHand";
 inline constexpr rt::Seconds kGlideBack{0.3};
+inline constexpr int kBarSteps = 4;
 inline constexpr rt::Seconds kGlowOnce{0.8};
 // What glows where a piece or tool goes while the hint shows it.
 inline constexpr std::string_view kHintGlowClass = "LvPulseGlow";

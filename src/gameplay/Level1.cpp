@@ -130,7 +130,8 @@ Script script() {
        .targets = {"clean0010"},
        .lastFrame = 60,
        .barTotal = 35,
-       .next = {"Func_018"}},
+       .next = {"Func_018"},
+       .feel = RubFeel::Water},
   };
 
   s.drops = {

@@ -89,7 +89,7 @@ Script script() {
        .barTotal = 103,
        .next = {"Functt_05"}},
       {.hand = 44, .mode = HitMode::HintArea, .targets = {"clean006"}, .dryer = true, .next = {"Functt_07"}},
-      {.hand = 45, .mode = HitMode::HintArea, .targets = {"clean007"}, .next = {"Functt_09"}},
+      {.hand = 45, .mode = HitMode::HintArea, .targets = {"clean007"}, .next = {"Functt_09"}, .feel = RubFeel::Dry},
       // Both sprayed areas start from their rest on 25; 68 moves fill the bar, two short of both
       // reaching 60, so the completion puts them there.
       {.hand = 47,
@@ -99,15 +99,16 @@ Script script() {
        .lastFrame = 60,
        .barTotal = 69,
        .hint = 8,
-       .next = {"Functt_013"}},
-      {.hand = 48, .mode = HitMode::HintArea, .targets = {"clean0010"}, .next = {"Functt_015"}},
+       .next = {"Functt_013"},
+       .feel = RubFeel::Water},
+      {.hand = 48, .mode = HitMode::HintArea, .targets = {"clean0010"}, .next = {"Functt_015"}, .feel = RubFeel::Dry},
       {.hand = 49,
        .mode = HitMode::OwnBounds,
        .targets = {"clean0011", "clean0012"},
        .arrows = {"a41", "a42"},
        .barTotal = 69,
        .next = {"Functt_017"}},
-      {.hand = 51, .mode = HitMode::BarOnly, .next = {"Functt_025"}},
+      {.hand = 51, .mode = HitMode::BarOnly, .next = {"Functt_025"}, .feel = RubFeel::Dry},
   };
 
   // The first spray's cue hands the tool back (Functt_0100), the second's brings the panel.

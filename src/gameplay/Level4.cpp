@@ -91,7 +91,7 @@ Script script() {
        .hint = 5,
        .next = {"Functtc_07"}},
       {.hand = 55, .mode = HitMode::HintArea, .targets = {"clean004"}, .next = {"Functtc_09"}},
-      {.hand = 56, .mode = HitMode::HintArea, .targets = {"clean005"}, .next = {"Functtc_011"}},
+      {.hand = 56, .mode = HitMode::HintArea, .targets = {"clean005"}, .next = {"Functtc_011"}, .feel = RubFeel::Water},
       {.hand = 58,
        .mode = HitMode::HintAreas,
        .targets = {"clean006", "clean007"},
@@ -99,9 +99,10 @@ Script script() {
        .lastFrame = 60,
        .barTotal = 69,
        .hint = 10,
-       .next = {"Functtc_015"}},
+       .next = {"Functtc_015"},
+       .feel = RubFeel::Dry},
       {.hand = 59, .mode = HitMode::HintArea, .targets = {"clean008"}, .next = {"Functtc_017"}},
-      {.hand = 61, .mode = HitMode::BarOnly, .next = {"Functtc_022"}},
+      {.hand = 61, .mode = HitMode::BarOnly, .next = {"Functtc_022"}, .feel = RubFeel::Dry},
   };
 
   s.drops = {doubleDrop(53, 3, "clean002", "clean003", "panel001.ic02"),

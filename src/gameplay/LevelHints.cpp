@@ -39,7 +39,8 @@ rt::Point Level::binPlace() const {
   const rt::Clip& bin = clip("trash01");
   if (bin.y() != kBinParkedY) return centre(bin);
   // The bin comes in with the first piece; until then it is shown where it will stand.
-  const rt::Point at = bin.parent() ? bin.parent()->localToGlobal({bin.x(), script_.binY}) : rt::Point{bin.x(), script_.binY};
+  const rt::Point rest{bin.x(), script_.binY};
+  const rt::Point at = bin.parent() ? bin.parent()->localToGlobal(rest) : rest;
   return {at.x, at.y - 40};
 }
 
@@ -83,7 +84,8 @@ std::optional<Gesture> Level::hintGesture() const {
       if (auto* c = dynamic_cast<rt::Clip*>(lookup(t.target)); c && takesPresses(*c))
         return Gesture{.kind = Gesture::Kind::Tap, .to = centre(*c), .glow = true};
     // The finale's done button.
-    if (auto* done = dynamic_cast<rt::Clip*>(lookup("donebtn")); done && takesPresses(*done) && done->x() == kDoneShownX)
+    if (auto* done = dynamic_cast<rt::Clip*>(lookup("donebtn"));
+        done && takesPresses(*done) && done->x() == kDoneShownX)
       return Gesture{.kind = Gesture::Kind::Tap, .to = centre(*done)};
     return std::nullopt;
   }
@@ -121,7 +123,8 @@ void Level::idleHint() {
   if (!hintHand_) {
     rt::SymbolLibrary& library = root_.runtime().library();
     if (!library.has(kIdleHandClass)) return;
-    hintHand_.emplace(library.create(kIdleHandClass), library.has(kHintGlowClass) ? library.create(kHintGlowClass) : nullptr);
+    hintHand_.emplace(library.create(kIdleHandClass),
+                      library.has(kHintGlowClass) ? library.create(kHintGlowClass) : nullptr);
   }
   hintHand_->show(root_, *gesture, idle);
   if (hintHand_->cue(idle)) root_.sounds().hintsound();

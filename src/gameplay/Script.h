@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/LevelSlot.h"
+#include "gameplay/RubFeel.h"
 #include "runtime/Time.h"
 
 // A level is data: what its set-up parks and resets, its named steps, and the pointer rules of
@@ -145,6 +146,8 @@ struct Rub {
   int hint = 0;        // HintAreas: only while arrowMc shows this frame
   bool dryer = false;  // the pick started the dryer loop, completion stops it
   Next next{};
+  // What the layers over the rub show (a dryer is always dry).
+  RubFeel feel = RubFeel::Lather;
 };
 
 // One spot a drop tool can be released on.
