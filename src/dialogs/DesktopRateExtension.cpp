@@ -132,7 +132,7 @@ void DesktopRateExtension::answered(RatePromptDialog::Answer a) {
       goToRatingPage();
       break;
     case RatePromptDialog::Answer::Later:
-      counters_.laterDay = options_.today();
+      counters_.answeredLater(options_.today());
       save();
       announce(LATER_CHOSEN);
       break;

@@ -49,15 +49,25 @@ nlohmann::json RateCounters::toRecord() const {
 }
 
 void RateCounters::startVersion(const std::string& version, int64_t today) {
-  if (trackedVersion == version && firstUseDay) return;
+  const bool plausible = plausibleDay(today);
+  if (trackedVersion == version) {
+    // A version counted while the clock was wrong starts its days on the first right one.
+    if (!firstUseDay && plausible) firstUseDay = today;
+    return;
+  }
   trackedVersion = version;
   launches = 0;
   events = 0;
-  firstUseDay = today;
+  firstUseDay = plausible ? std::optional<int64_t>(today) : std::nullopt;
   laterDay.reset();
 }
 
+void RateCounters::answeredLater(int64_t today) {
+  if (plausibleDay(today)) laterDay = today;
+}
+
 bool RateCounters::clampToToday(int64_t today) {
+  if (!plausibleDay(today)) return false;
   bool changed = false;
   for (auto* day : {&firstUseDay, &laterDay})
     if (*day && **day > today) {

@@ -14,6 +14,11 @@ namespace dialogs {
 struct RateCounters {
   static constexpr int64_t kMaxCount = 1'000'000;  // counts stop here
   static constexpr size_t kMaxVersionBytes = 64;
+  // The days a clock can be right on: none before 2020-01-01, none from 2200-01-01 on. A day
+  // outside is never stored, nor does it move a stored day.
+  static constexpr int64_t kFirstPlausibleDay = 18'262;
+  static constexpr int64_t kLastPlausibleDay = 84'005;
+  static bool plausibleDay(int64_t day) { return day >= kFirstPlausibleDay && day <= kLastPlausibleDay; }
 
   int64_t launches = 0;
   int64_t events = 0;
@@ -28,10 +33,13 @@ struct RateCounters {
   nlohmann::json toRecord() const;
 
   // A new version starts its counts and dates afresh; the never answer and the rated version stay.
+  // The version's first day is today's, unless today is not plausible.
   void startVersion(const std::string& version, int64_t today);
   // A day stored ahead of today (the clock was set back, or was wrong then) becomes today, so a
   // wait never lasts longer than its threshold from now. True when a day changed.
   bool clampToToday(int64_t today);
+  // "Later": asked again after the wait from today, when today is a plausible day.
+  void answeredLater(int64_t today);
   // The prompt is due when the player has not declined for good, has not rated this version,
   // has launched the game and hit events often enough, has used it for enough days, and, after
   // a later answer, has waited the days before asking again.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "DialogFixture.h"
 #include "dialogs/RateBoxExample.h"
@@ -171,6 +172,40 @@ TEST_F(DesktopRateTest, AClockSetBackWaitsNoLongerThanTheThreshold) {
   today += 1;
   launch();
   EXPECT_TRUE(visitStartPage());
+}
+
+// A clock at 1970 (a flat clock battery) or past 2262 (where a count in nanoseconds wraps) gives no
+// day to store: the counts go on, "later" waits from the last right day, and nothing is reset.
+TEST_F(DesktopRateTest, ADayThatCannotBeRightIsNotStored) {
+  const int64_t right = today;
+  for (int64_t wrong : {int64_t{0}, int64_t{106'000}}) {
+    SCOPED_TRACE(wrong);
+    std::filesystem::remove_all(dir.path);
+    today = wrong;
+    launch();
+    visitStartPage();
+    launch();
+    EXPECT_EQ(extension->counters().launches, 2) << "a launch on a wrong clock resets nothing";
+    EXPECT_FALSE(extension->counters().firstUseDay);
+    ASSERT_TRUE(visitStartPage()) << "with no day stored, no wait holds the prompt back";
+    answer("later_btn");
+    EXPECT_FALSE(extension->counters().laterDay);
+    today = right;
+    launch();
+    EXPECT_EQ(extension->counters().firstUseDay, right) << "the first right day starts the count";
+    EXPECT_EQ(extension->counters().launches, 3);
+    EXPECT_TRUE(visitStartPage());
+  }
+  today = right;
+  launch();
+  visitStartPage();
+  launch();
+  ASSERT_TRUE(visitStartPage());
+  answer("later_btn");
+  today = 106'000;
+  launch();
+  EXPECT_EQ(extension->counters().laterDay, right) << "a wrong clock moves no stored day";
+  EXPECT_EQ(extension->counters().firstUseDay, right);
 }
 
 // Days are the player's calendar days: the count moves at local midnight.
