@@ -389,14 +389,12 @@ void AdMobAsV3::onInterstitialClosed() {
     log("preloading next interstitial");
     loadInterstitialAd(false, 0, true);
   }
-  if (loadingMc_ && overlayOnStage() == loadingMc_.get()) {
-    std::weak_ptr<bool> alive = alive_;
-    rt::tween(runtime_.juggler(), *loadingMc_, rt::Prop::Alpha, 0, rt::Seconds(0.5), rt::ease::linear, [this, alive] {
-      if (!alive.expired()) closeUp();
-    });
-  } else {
-    fadeCurtain(rt::Millis(500), rt::Seconds(1.5));
-  }
+  // The game shows again at once, as the close left it (the next screen already there): the
+  // curtain and the overlay under it go now, not over two seconds of black.
+  rt::Stage& stage = runtime_.stage();
+  if (!removeFromStage(stage, _transitionRec.get())) log("transitionRec doesnt exist");
+  removeFromStage(stage, overlayOnStage());
+  loadingMc_.reset();
 }
 
 void AdMobAsV3::onInterstitialLeftApplication() {

@@ -49,9 +49,9 @@ TEST_F(AdMobTest, EachTwinPutsUpItsOwnOverlay) {
   }
 }
 
-// The whole road of a shown interstitial: overlay, ad over the curtain, close, overlay fade,
-// curtain fade.
-TEST_F(AdMobTest, AShownInterstitialReappearsOverlayFirstThenCurtain) {
+// The whole road of a shown interstitial: overlay, ad over the curtain, and at the close the
+// game at once, the overlay and the curtain gone (no black left to fade).
+TEST_F(AdMobTest, AShownInterstitialClosesOntoTheGameAtOnce) {
   auto& m = make();
   extension->interstitial->complete();
   pastActivateDelay();
@@ -74,16 +74,10 @@ TEST_F(AdMobTest, AShownInterstitialReappearsOverlayFirstThenCurtain) {
   EXPECT_FALSE(overlay.find("wait_txt").visible());
   EXPECT_TRUE(overlay.getChildAt(0).visible());
   extension->interstitial->close();
-  advanceMs(250);
-  EXPECT_NEAR(overlay.alpha(), 0.5, 0.07);
-  EXPECT_EQ(m.curtain()->alpha(), 1);
-  advanceMs(300);
   EXPECT_EQ(onStage(AdMobAsV3::kOverlayName), nullptr);
-  EXPECT_TRUE(curtainUp());
-  advanceMs(700);
-  EXPECT_NEAR(m.curtain()->alpha(), 0.5, 0.07);
-  advanceMs(900);
   EXPECT_FALSE(curtainUp());
+  advanceMs(2500);
+  EXPECT_EQ(onStage(AdMobAsV3::kOverlayName), nullptr);
   EXPECT_EQ(takeEvents(), "DESTROY_BANNER,SCREEN_PRESENTED,SCREEN_DISMISSED");
   EXPECT_EQ(log(),
             "pending interstitial showed!|Destroying ad.**|->ad destroyed|Interstitial Opened|"
@@ -148,23 +142,20 @@ TEST_F(AdMobTest, ALoadErrorTakesTheOverlayAwayAtOnce) {
   EXPECT_EQ(log(), "interstitial not ready or loadinterstitial was set autodisplay to true");
 }
 
-TEST_F(AdMobTest, ACloseWithoutOverlayFadesTheCurtainAfterHalfASecond) {
+TEST_F(AdMobTest, ACloseWithoutOverlayTakesTheCurtainAwayAtOnce) {
   auto& m = make();
   extension->interstitial->complete();
   pastActivateDelay();
   m.showInterstitialAd(false);
   extension->interstitial->open();
   EXPECT_TRUE(curtainUp());
+  log();
   extension->interstitial->close();
-  advanceMs(490);
-  EXPECT_EQ(m.curtain()->alpha(), 1);
-  advanceMs(760);
-  EXPECT_NEAR(m.curtain()->alpha(), 0.5, 0.03);
-  advanceMs(800);
   EXPECT_FALSE(curtainUp());
+  EXPECT_EQ(log(), "Interstitial Closed.|preloading next interstitial");
 }
 
-TEST_F(AdMobTest, ASecondOpenWhileTheFirstCurtainFadesRemovesBothInTurn) {
+TEST_F(AdMobTest, ASecondOpenAfterTheFirstCloseHasACurtainOfItsOwn) {
   auto& m = make();
   extension->interstitial->complete();
   pastActivateDelay();
@@ -182,6 +173,8 @@ TEST_F(AdMobTest, ASecondOpenWhileTheFirstCurtainFadesRemovesBothInTurn) {
   EXPECT_FALSE(isOnStage(first));
   EXPECT_TRUE(isOnStage(second));
   EXPECT_EQ(second->alpha(), 1);
+  extension->interstitial->close();
+  EXPECT_FALSE(isOnStage(second));
 }
 
 }  // namespace

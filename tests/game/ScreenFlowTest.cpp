@@ -151,14 +151,16 @@ TEST_F(ScreenFlowTest, SelectionPageShowsTheFlagTableOnItsButtons) {
     root->gotoAndStop("level1");
     for (int n = 1; n <= 4; ++n) root->selectNo(n) = f[n - 1];
     root->gotoAndStop("selectionpage");
-    // Locked until the 10 ms step opens them.
+    auto expected = game::selectionpage::levelButtonLooks(f);
+    // Shown as they are from the first frame (no locked look in between), taking no press
+    // until the 10 ms step opens them.
     for (int n = 1; n <= 4; ++n) {
       rt::Clip& button = root->findClip("level" + std::to_string(n) + "Mc");
+      EXPECT_EQ(button.currentFrame(), expected[n - 1].frame) << "level " << n;
       EXPECT_FALSE(button.mouseEnabled());
       EXPECT_TRUE(button.buttonMode());
     }
     advanceMs(10);
-    auto expected = game::selectionpage::levelButtonLooks(f);
     for (int n = 1; n <= 4; ++n) {
       rt::Clip& button = root->findClip("level" + std::to_string(n) + "Mc");
       EXPECT_EQ(button.currentFrame(), expected[n - 1].frame) << "level " << n;

@@ -57,6 +57,24 @@ std::vector<LevelButtonLook> levelButtonLooks(std::span<const int> selectNo) {
   return looks;
 }
 
+namespace {
+
+// Each button's look from the finished-level flags; `open` also lets the open ones take presses.
+void showLooks(GameRoot& root, bool open) {
+  std::vector<int> flags;
+  for (int level = 1; level <= root.levelCount(); ++level) flags.push_back(root.selectNo(level));
+  const auto looks = levelButtonLooks(flags);
+  for (int level = 1; level <= root.levelCount(); ++level) {
+    const LevelButtonLook& look = looks[level - 1];
+    if (!look.open) continue;
+    rt::Clip& button = root.findClip(root.levels()[level - 1].button);
+    button.gotoAndStop(look.frame);
+    if (open) button.setMouseEnabled(true);
+  }
+}
+
+}  // namespace
+
 void enter(GameRoot& root) {
   root.stop();
   root.sounds().bg1soundChannel();
@@ -68,23 +86,15 @@ void enter(GameRoot& root) {
     button.setMouseChildren(false);
     button.setMouseEnabled(false);
   }
+  // The page shows its true state from its first frame (after an ad it is drawn at once); the
+  // buttons take presses 10 ms later, as before.
+  showLooks(root, false);
   root.scheduleStep(rt::Millis(10), "leveFun1", [&root] { leveFun1(root); });
   root.runtime().stage().addEventListener(rt::MouseEvent::MOUSE_DOWN, "downfun10",
                                           [&root](rt::Event& e) { downfun10(root, e); });
 }
 
-void leveFun1(GameRoot& root) {
-  std::vector<int> flags;
-  for (int level = 1; level <= root.levelCount(); ++level) flags.push_back(root.selectNo(level));
-  const auto looks = levelButtonLooks(flags);
-  for (int level = 1; level <= root.levelCount(); ++level) {
-    const LevelButtonLook& look = looks[level - 1];
-    if (!look.open) continue;
-    rt::Clip& button = root.findClip(root.levels()[level - 1].button);
-    button.gotoAndStop(look.frame);
-    button.setMouseEnabled(true);
-  }
-}
+void leveFun1(GameRoot& root) { showLooks(root, true); }
 
 void downfun10(GameRoot& root, rt::Event& event) {
   if (auto* press = dynamic_cast<rt::MouseEvent*>(&event)) wobbleLockedButton(root, *press);
