@@ -67,9 +67,11 @@ void checkKey(const MoreGamesCache& cache, const std::string& key) {
   if (!icon) return;
   fuzz::require(looksLikeKey(key), "only a game key names a cache file");
   const size_t sep = key.find('_');
-  fuzz::require(key.substr(0, sep) != kLinkedCampaign, "no cache file lies behind a link");
-  fuzz::require(*icon == scratch().cacheFolder / key.substr(0, sep) / key.substr(sep + 1) / "ico.ibm",
+  fuzz::require(icon->root / icon->relative == scratch().cacheFolder / key.substr(0, sep) / key.substr(sep + 1) / "ico.ibm",
                 "a key's icon is CAMPAIGN/GAME/ico.ibm in the cache folder");
+  std::string why;
+  if (key.substr(0, sep) == kLinkedCampaign)
+    fuzz::require(!rt::readBeneath(*icon, 1 << 20, why), "no cache file is read behind a link");
 }
 
 void checkInfo(const MoreGamesCache& cache, const std::string& key, std::string_view bytes) {
@@ -86,8 +88,10 @@ void checkInfo(const MoreGamesCache& cache, const std::string& key, std::string_
   fuzz::require(!info->icon_bmp, "no picture comes with a record");
   // Written as the picture codec's worker writes it, beside the icon.
   const auto file = cache.infoFile(*info);
-  fuzz::require(file && file->file == cache.iconFile(key)->parent_path() / "info.jsn" &&
-                    rt::writeFileAtomically(file->file, file->bytes),
+  const auto icon = cache.iconFile(key);
+  std::string why;
+  fuzz::require(file && file->file.root / file->file.relative == (icon->root / icon->relative).parent_path() / "info.jsn" &&
+                    rt::writeBeneath(file->file, file->bytes, why),
                 "a record read can be written back to its folder");
   const auto again = cache.readInfo(key);
   fuzz::require(again && again->toJson() == info->toJson(), "a record written reads back the same");

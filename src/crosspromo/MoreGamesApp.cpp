@@ -235,7 +235,7 @@ void MoreGamesApp::downloaded(const GamePtr& info, const rt::BitmapDataPtr& pict
   auto record = cache_.infoFile(*info);
   if (!icon || !record) return;
   rt::ImageCodec& images = runtime_.images();
-  images.writePng(picture, *icon, [key](const std::string& error) {
+  images.writePng(picture, *icon, MoreGamesCache::kMaxIconBytes, [key](const std::string& error) {
     if (!error.empty()) rt::trace("[lumivex] icon of " + key + " not cached: " + error);
   });
   images.writeFile(std::move(record->file), std::move(record->bytes), [key](const std::string& error) {

@@ -3,6 +3,7 @@
 #include "crosspromo/GameInfoChecks.h"
 #include "runtime/Trace.h"
 #include "runtime/images/ImageCodec.h"
+#include "runtime/storage/Beneath.h"
 
 namespace crosspromo {
 namespace fs = std::filesystem;
@@ -23,43 +24,26 @@ MoreGamesCache::MoreGamesCache(const rt::FileStorage& files, std::string gameKey
   place_ = externalWrite_ ? rt::StoragePlace::Documents : rt::StoragePlace::Application;
 }
 
-std::optional<fs::path> MoreGamesCache::checkedPath(const std::string& relative) const {
-  fs::path full;
-  try {
-    full = files_.resolve(place_, relative);
-  } catch (const std::exception& e) {
-    traceRefused(relative, e.what());
-    return std::nullopt;
-  }
-  // Every folder from the cache folder down must be a real folder (or not exist yet).
-  fs::path folder = files_.root(place_);
-  fs::path rel = fs::path(relative).parent_path();
-  for (const auto& part : rel) {
-    folder /= part;
-    std::error_code ec;
-    auto st = fs::symlink_status(folder, ec);
-    if (ec || st.type() == fs::file_type::not_found) break;
-    if (st.type() != fs::file_type::directory) {
-      traceRefused(relative, folder.string() + " is not a folder");
-      return std::nullopt;
-    }
-  }
-  return full;
-}
+rt::FileBeneath MoreGamesCache::at(const std::string& relative) const { return {files_.root(place_), relative}; }
 
-std::optional<std::string> MoreGamesCache::readLimited(const fs::path& file, size_t maxBytes,
+std::optional<std::string> MoreGamesCache::readLimited(const std::string& relative, size_t maxBytes,
                                                        const std::string& what) const {
   std::string why;
-  auto bytes = rt::readFileLimited(file, maxBytes, why);
+  auto bytes = rt::readBeneath(at(relative), maxBytes, why);
   if (!bytes && why != "missing") traceRefused(what, why);
   return bytes;
 }
 
+bool MoreGamesCache::write(const std::string& relative, std::string_view bytes) const {
+  std::string why;
+  if (rt::writeBeneath(at(relative), bytes, why)) return true;
+  traceRefused(relative, why);
+  return false;
+}
+
 std::vector<std::string> MoreGamesCache::readList() const {
   std::vector<std::string> keys;
-  auto path = checkedPath(listFile_);
-  if (!path) return keys;
-  auto bytes = readLimited(*path, kMaxListBytes, listFile_);
+  auto bytes = readLimited(listFile_, kMaxListBytes, listFile_);
   if (!bytes || bytes->empty()) return keys;
   auto text = rt::RecordReader(*bytes).readUTF();
   if (!text) {
@@ -81,8 +65,6 @@ std::vector<std::string> MoreGamesCache::readList() const {
 bool MoreGamesCache::writeList(const std::vector<std::string>& keys) const {
   std::string joined;
   for (const auto& k : keys) joined += (joined.empty() ? "" : ",") + k;
-  auto path = checkedPath(listFile_);
-  if (!path) return false;
   rt::RecordWriter w;
   try {
     w.writeUTF(joined);
@@ -90,7 +72,7 @@ bool MoreGamesCache::writeList(const std::vector<std::string>& keys) const {
     traceRefused(listFile_, "list too long to write");
     return false;
   }
-  return files_.writeBytes(place_, listFile_, w.bytes());
+  return write(listFile_, w.bytes());
 }
 
 std::string MoreGamesCache::gameRelative(const std::string& key, std::string_view file) {
@@ -98,16 +80,15 @@ std::string MoreGamesCache::gameRelative(const std::string& key, std::string_vie
   return std::string(DIRECTORY) + "/" + key.substr(0, sep) + "/" + key.substr(sep + 1) + "/" + std::string(file);
 }
 
-std::optional<fs::path> MoreGamesCache::gameFile(const std::string& key, std::string_view file) const {
+std::optional<rt::FileBeneath> MoreGamesCache::gameFile(const std::string& key, std::string_view file) const {
   if (!isGameKey(key)) return std::nullopt;
-  return checkedPath(gameRelative(key, file));
+  return at(gameRelative(key, file));
 }
 
 std::optional<GameInfo> MoreGamesCache::readInfo(const std::string& key) const {
-  auto path = gameFile(key, "info.jsn");
-  if (!path) return std::nullopt;
+  if (!isGameKey(key)) return std::nullopt;
   const std::string what = key + "/info.jsn";
-  auto bytes = readLimited(*path, kMaxInfoBytes, what);
+  auto bytes = readLimited(gameRelative(key, "info.jsn"), kMaxInfoBytes, what);
   if (!bytes) return std::nullopt;
   auto text = rt::RecordReader(*bytes).readUTF();
   if (!text) {
@@ -145,8 +126,8 @@ std::optional<std::string> MoreGamesCache::infoBytes(const GameInfo& info) {
 
 bool MoreGamesCache::writeInfo(const GameInfo& info) const {
   auto bytes = infoBytes(info);
-  if (!gameFile(info.key(), "info.jsn") || !bytes) return false;
-  return files_.writeBytes(place_, gameRelative(info.key(), "info.jsn"), *bytes);
+  if (!isGameKey(info.key()) || !bytes) return false;
+  return write(gameRelative(info.key(), "info.jsn"), *bytes);
 }
 
 std::optional<MoreGamesCache::FileBytes> MoreGamesCache::infoFile(const GameInfo& info) const {
@@ -156,6 +137,6 @@ std::optional<MoreGamesCache::FileBytes> MoreGamesCache::infoFile(const GameInfo
   return FileBytes{std::move(*path), std::move(*bytes)};
 }
 
-std::optional<fs::path> MoreGamesCache::iconFile(const std::string& key) const { return gameFile(key, "ico.ibm"); }
+std::optional<rt::FileBeneath> MoreGamesCache::iconFile(const std::string& key) const { return gameFile(key, "ico.ibm"); }
 
 }  // namespace crosspromo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crosspromo/GameInfo.h"
+#include "runtime/storage/Beneath.h"
 #include "runtime/storage/Storage.h"
 
 namespace crosspromo {
@@ -14,7 +15,9 @@ namespace crosspromo {
 // "ico.ibm", in the folder "lumivexmoreApps" of the shared documents directory when that is
 // writable, else of the application storage. The shared folder is written by other apps, so
 // every read has a size limit, keys must look like keys, and no symbolic link inside the folder
-// is followed.
+// is followed: every file is read and written through its folders' descriptors (FileBeneath),
+// on whichever thread uses it, so a folder swapped for a link between a check and a write
+// cannot send the write elsewhere.
 class MoreGamesCache {
  public:
   static constexpr std::string_view DIRECTORY = "lumivexmoreApps";
@@ -40,23 +43,22 @@ class MoreGamesCache {
   // The game's "info.jsn" and what it holds for `info`, for a writer off the main thread; nullopt
   // when the key is not a game key or the folder cannot be used.
   struct FileBytes {
-    std::filesystem::path file;
+    rt::FileBeneath file;
     std::string bytes;
   };
   std::optional<FileBytes> infoFile(const GameInfo& info) const;
-  // Where the game's icon lives, or nullopt when the key is not a game key or a folder on the
-  // way is a symbolic link or cannot be resolved.
-  std::optional<std::filesystem::path> iconFile(const std::string& key) const;
+  // Where the game's icon lives, or nullopt when the key is not a game key.
+  std::optional<rt::FileBeneath> iconFile(const std::string& key) const;
 
  private:
-  // "lumivexmoreApps/<campaign>/<game>/<file>" checked as iconFile() checks it.
+  // "lumivexmoreApps/<campaign>/<game>/<file>".
   static std::string gameRelative(const std::string& key, std::string_view file);
   // The record's bytes as info.jsn holds them; nullopt when too long for the format.
   static std::optional<std::string> infoBytes(const GameInfo& info);
-  std::optional<std::filesystem::path> gameFile(const std::string& key, std::string_view file) const;
-  std::optional<std::filesystem::path> checkedPath(const std::string& relative) const;
-  std::optional<std::string> readLimited(const std::filesystem::path& file, size_t maxBytes,
-                                         const std::string& what) const;
+  std::optional<rt::FileBeneath> gameFile(const std::string& key, std::string_view file) const;
+  rt::FileBeneath at(const std::string& relative) const;
+  std::optional<std::string> readLimited(const std::string& relative, size_t maxBytes, const std::string& what) const;
+  bool write(const std::string& relative, std::string_view bytes) const;
 
   const rt::FileStorage& files_;
   std::string listFile_;

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "PanelFixture.h"
+#include "../support/FolderSwapper.h"
+#include "crosspromo/GameInfoChecks.h"
 #include "crosspromo/MoreGamesCache.h"
 #include "runtime/Bitmap.h"
 #include "runtime/Trace.h"
@@ -258,6 +260,8 @@ TEST_F(MoreGamesAppTest, HostileAndCorruptCacheEntriesAreSkippedAndTheGameStarts
   EXPECT_THAT(app->viewList(), ElementsAre("1_1", "1_7", "1_8", "1_10", "1_11", "1_12"));
   EXPECT_THAT(enabled, ElementsAre(true));
   settle();
+  frames(1);  // a few disk reads at a time: the rest start as the first end
+  settle();
   EXPECT_TRUE(record("1_11").icon_bmp) << "a sound cached icon is used";
   EXPECT_EQ(record("1_11").icon_bmp->width(), 16);
   for (const char* key : {"1_1", "1_7", "1_8", "1_10", "1_12"}) {
@@ -403,6 +407,34 @@ TEST_F(MoreGamesAppTest, AThousandGamesOfHugeIconsStayWithinThePictureBudget) {
   EXPECT_TRUE(record("1_1").icon_bmp);
   EXPECT_GT(images->fileDecodes, before);
   for (auto& r : http->requests) EXPECT_NE(r.url, iconUrl(1)) << "read back from the cache";
+}
+
+// Another app swaps a game's cache folder for a link to elsewhere every 200 µs while the panel
+// writes the game's record, its icon (as the picture worker does) and the list: nothing lands
+// outside the documents folder, not even a temporary file.
+TEST_F(MoreGamesAppTest, ACacheFolderSwappedForALinkWhileWritingNeverLeadsOut) {
+  const fs::path outside = dir_.path / "outside";
+  crosspromo::MoreGamesCache cache(runtime->files(), kKey);
+  ASSERT_TRUE(cache.externalWrite());
+  std::string why;
+  crosspromo::GameInfo info = crosspromo::checkedGameInfo(game(5, 7), false, why).value();
+  ASSERT_TRUE(cache.writeInfo(info));
+  testsupport::FolderSwapper swapper(cacheDir() / "5", outside);
+  int refused = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+  while (std::chrono::steady_clock::now() < until) {
+    refused += !cache.writeInfo(info);
+    std::string error;
+    refused += !rt::writeBeneath(*cache.iconFile("5_7"), FakeImageCodec::picture(8, 8), error);
+    cache.writeList({"5_7"});
+    cache.readInfo("5_7");
+  }
+  swapper.stop();
+  EXPECT_GT(swapper.swaps(), 50);
+  EXPECT_GT(refused, 0) << "the swaps were met";
+  EXPECT_TRUE(fs::is_empty(outside)) << fs::directory_iterator(outside)->path();
+  for (const auto& entry : fs::recursive_directory_iterator(documents()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -50,24 +50,26 @@ class FakeImageCodec : public rt::ImageCodec {
     fits.push_back(fitSide);
     return later([bytes, fitSide, done] { done(decodeNow(bytes, fitSide)); });
   }
-  rt::ImageJobId decodeFile(fs::path file, size_t maxBytes, int fitSide, rt::DecodeHandler done) override {
+  rt::ImageJobId decodeFile(rt::FileBeneath file, size_t maxBytes, int fitSide, rt::DecodeHandler done) override {
     ++fileDecodes;
     fits.push_back(fitSide);
     std::string error;
-    auto bytes = rt::readFileLimited(file, maxBytes, error);
+    auto bytes = rt::readBeneath(file, maxBytes, error);
     return later([bytes, error, fitSide, done] {
       if (!bytes) done(rt::DecodedImage{nullptr, error});
       else done(decodeNow(*bytes, fitSide));
     });
   }
-  rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, fs::path file, rt::WriteHandler done) override {
-    testsupport::writeFile(file, picture(bitmap->width(), bitmap->height()));
+  rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, rt::FileBeneath file, size_t, rt::WriteHandler done) override {
+    std::string error;
+    rt::writeBeneath(file, picture(bitmap->width(), bitmap->height()), error);
     ++writes;
-    return later([done] { done(""); });
+    return later([done, error] { done(error); });
   }
-  rt::ImageJobId writeFile(fs::path file, std::string bytes, rt::WriteHandler done) override {
-    testsupport::writeFile(file, bytes);
-    return later([done] { done(""); });
+  rt::ImageJobId writeFile(rt::FileBeneath file, std::string bytes, rt::WriteHandler done) override {
+    std::string error;
+    rt::writeBeneath(file, bytes, error);
+    return later([done, error] { done(error); });
   }
   void cancel(rt::ImageJobId id) override { live_.erase(id); }
   size_t pending() const override { return live_.size(); }

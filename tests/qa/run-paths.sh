@@ -24,7 +24,9 @@ start_demo_service "$sudsy" "$dir"
 
 tracer=()
 if command -v strace >/dev/null; then
-  tracer=(strace -f -qq -o "$dir/syscalls" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,link,linkat,symlink,symlinkat,truncate,chmod,fchmodat)
+  # -y: descriptors as the paths they name, so a file made relative to a folder's descriptor
+  # (openat, renameat) is seen at its full path.
+  tracer=(strace -f -qq -y -o "$dir/syscalls" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,link,linkat,symlink,symlinkat,truncate,chmod,fchmodat)
 fi
 (cd "$dir/cwd" && env -i PATH="$PATH" HOME="$home" TMPDIR="$dir/tmp" LANG=C.UTF-8 "${tracer[@]}" \
   "$sudsy" --headless --autoplay --autoplay-detours --service "$demo_url" \
@@ -69,7 +71,7 @@ done
 if [ ${#tracer[@]} -gt 0 ]; then
   # Successful calls that write: opened for writing or creating, made, renamed, removed.
   written=$(grep -v ' = -1 ' "$dir/syscalls" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|^[0-9]+ +(creat|mkdir|mkdirat|rename|renameat2?|unlink|unlinkat|rmdir|link|linkat|symlink|symlinkat|truncate|chmod|fchmodat)\(' |
-    grep -o '"[^"]*"' | tr -d '"' | sort -u)
+    perl -ne 'while (/(?:\d+<([^>]*)>, )?"([^"]*)"/g) { print((defined $1 && substr($2, 0, 1) ne "/") ? "$1/$2\n" : "$2\n") }' | sort -u)
   echo "files written anywhere (strace): $(wc -l <<<"$written")"
   while IFS= read -r path; do
     [ -n "$path" ] || continue

@@ -19,16 +19,17 @@ namespace {
 
 struct Decode {
   std::string bytes;
-  std::filesystem::path file;
+  rt::FileBeneath file;
   size_t maxBytes = 0;
   bool fromFile = false;
   int fitSide = rt::ImageCodec::kMaxSide;
 };
 struct Write {
   rt::BitmapDataPtr bitmap;  // encoded as PNG, unless `raw`
-  std::filesystem::path file;
+  rt::FileBeneath file;
   bool raw = false;  // `bytes` written as they are
   std::string bytes;
+  size_t maxBytes = 0;  // of the PNG
 };
 struct Job {
   rt::ImageJobId id = 0;
@@ -91,18 +92,18 @@ struct SdlImageCodec::Core {
       if (auto* d = std::get_if<Decode>(&job.work)) {
         rt::DecodedImage image;
         std::optional<std::string> bytes = std::move(d->bytes);
-        if (d->fromFile) bytes = rt::readFileLimited(d->file, d->maxBytes, image.error);
+        if (d->fromFile) bytes = rt::readBeneath(d->file, d->maxBytes, image.error);
         if (bytes) image = decodePicture(*bytes, d->fitSide);
         result = std::move(image);
       } else {
         auto& w = std::get<Write>(job.work);
         std::string error = w.raw || w.bitmap ? "" : "no picture";
         std::string bytes = w.raw ? std::move(w.bytes) : w.bitmap ? encodePng(*w.bitmap, error) : "";
-        if (error.empty()) {
-          std::error_code ec;
-          std::filesystem::create_directories(w.file.parent_path(), ec);
-          if (!rt::writeFileAtomically(w.file, bytes)) error = "cannot write " + w.file.string();
-        }
+        if (error.empty() && !w.raw && bytes.size() > w.maxBytes)
+          error = "a PNG of " + std::to_string(bytes.size()) + " bytes, over the " + std::to_string(w.maxBytes) +
+                  " its reader takes";
+        // The folders are checked here, as the file is written, not earlier on another thread.
+        if (error.empty() && !rt::writeBeneath(w.file, bytes, error)) error = "cannot write " + error;
         result = std::move(error);
       }
       std::lock_guard lock(mutex);
@@ -156,16 +157,16 @@ rt::ImageJobId SdlImageCodec::decode(std::string bytes, int fitSide, rt::DecodeH
   return core_->enqueue(Decode{std::move(bytes), {}, 0, false, fitSide}, std::move(done));
 }
 
-rt::ImageJobId SdlImageCodec::decodeFile(std::filesystem::path file, size_t maxBytes, int fitSide,
-                                         rt::DecodeHandler done) {
+rt::ImageJobId SdlImageCodec::decodeFile(rt::FileBeneath file, size_t maxBytes, int fitSide, rt::DecodeHandler done) {
   return core_->enqueue(Decode{{}, std::move(file), maxBytes, true, fitSide}, std::move(done));
 }
 
-rt::ImageJobId SdlImageCodec::writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) {
-  return core_->enqueue(Write{std::move(bitmap), std::move(file)}, std::move(done));
+rt::ImageJobId SdlImageCodec::writePng(rt::BitmapDataPtr bitmap, rt::FileBeneath file, size_t maxBytes,
+                                       rt::WriteHandler done) {
+  return core_->enqueue(Write{std::move(bitmap), std::move(file), false, {}, maxBytes}, std::move(done));
 }
 
-rt::ImageJobId SdlImageCodec::writeFile(std::filesystem::path file, std::string bytes, rt::WriteHandler done) {
+rt::ImageJobId SdlImageCodec::writeFile(rt::FileBeneath file, std::string bytes, rt::WriteHandler done) {
   return core_->enqueue(Write{nullptr, std::move(file), true, std::move(bytes)}, std::move(done));
 }
 

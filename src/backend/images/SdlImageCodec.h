@@ -30,9 +30,10 @@ class SdlImageCodec : public rt::ImageCodec {
   void setPoster(Poster poster);
 
   rt::ImageJobId decode(std::string bytes, int fitSide, rt::DecodeHandler done) override;
-  rt::ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, int fitSide, rt::DecodeHandler done) override;
-  rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, std::filesystem::path file, rt::WriteHandler done) override;
-  rt::ImageJobId writeFile(std::filesystem::path file, std::string bytes, rt::WriteHandler done) override;
+  rt::ImageJobId decodeFile(rt::FileBeneath file, size_t maxBytes, int fitSide, rt::DecodeHandler done) override;
+  rt::ImageJobId writePng(rt::BitmapDataPtr bitmap, rt::FileBeneath file, size_t maxBytes,
+                          rt::WriteHandler done) override;
+  rt::ImageJobId writeFile(rt::FileBeneath file, std::string bytes, rt::WriteHandler done) override;
   void cancel(rt::ImageJobId id) override;
   size_t pending() const override;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/Bitmap.h"
+#include "runtime/storage/Beneath.h"
 
 namespace rt {
 
@@ -32,14 +33,15 @@ class ImageCodec {
   // a little more) comes out scaled down to it, keeping its shape: what is held of a picture
   // never depends on how large the file says it is.
   virtual ImageJobId decode(std::string bytes, int fitSide, DecodeHandler done) = 0;
-  // Reads `file` and decodes it. A file above `maxBytes`, a symbolic link or anything but a
-  // regular file is refused without being read.
-  virtual ImageJobId decodeFile(std::filesystem::path file, size_t maxBytes, int fitSide, DecodeHandler done) = 0;
-  // Encodes as PNG and replaces `file` atomically, creating its folder.
-  virtual ImageJobId writePng(BitmapDataPtr bitmap, std::filesystem::path file, WriteHandler done) = 0;
-  // Replaces `file` atomically with `bytes`, creating its folder, after every job started before
-  // it: a picture's record goes to disk after the picture.
-  virtual ImageJobId writeFile(std::filesystem::path file, std::string bytes, WriteHandler done) = 0;
+  // Reads `file` (readBeneath: no folder on the way, nor the file, may be a link) and decodes it.
+  // A file above `maxBytes` or anything but a regular file is refused without being read.
+  virtual ImageJobId decodeFile(FileBeneath file, size_t maxBytes, int fitSide, DecodeHandler done) = 0;
+  // Encodes as PNG and replaces `file` (writeBeneath), unless the PNG is larger than `maxBytes`:
+  // a file its reader would refuse is never written, and that is the handler's error.
+  virtual ImageJobId writePng(BitmapDataPtr bitmap, FileBeneath file, size_t maxBytes, WriteHandler done) = 0;
+  // Replaces `file` with `bytes` (writeBeneath), after every job started before it: a picture's
+  // record goes to disk after the picture.
+  virtual ImageJobId writeFile(FileBeneath file, std::string bytes, WriteHandler done) = 0;
   // The handler of a cancelled job is never called.
   virtual void cancel(ImageJobId id) = 0;
   // Jobs started whose handler has not run yet (QA scripts wait for none to be left).

@@ -105,15 +105,15 @@ TEST(SdlImageCodec, WorksOffTheMainThreadAndDeliversThroughTheRuntime) {
     };
   };
   codec.decode(png, rt::ImageCodec::kMaxSide, record("bytes"));
-  codec.decodeFile(dir.path / "ok.png", 1 << 20, rt::ImageCodec::kMaxSide, record("file"));
-  codec.decodeFile(dir.path / "big.png", png.size() + 100, rt::ImageCodec::kMaxSide, record("big"));
-  codec.decodeFile(dir.path / "link.png", 1 << 20, rt::ImageCodec::kMaxSide, record("link"));
-  codec.decodeFile(dir.path / "none.png", 1 << 20, rt::ImageCodec::kMaxSide, record("none"));
+  codec.decodeFile({dir.path, "ok.png"}, 1 << 20, rt::ImageCodec::kMaxSide, record("file"));
+  codec.decodeFile({dir.path, "big.png"}, png.size() + 100, rt::ImageCodec::kMaxSide, record("big"));
+  codec.decodeFile({dir.path, "link.png"}, 1 << 20, rt::ImageCodec::kMaxSide, record("link"));
+  codec.decodeFile({dir.path, "none.png"}, 1 << 20, rt::ImageCodec::kMaxSide, record("none"));
   rt::ImageJobId cancelled = codec.decode(png, rt::ImageCodec::kMaxSide, record("cancelled"));
   codec.cancel(cancelled);
   std::vector<std::string> written;
-  codec.writePng(checker(3, 5), dir.path / "sub" / "out.png", [&](const std::string& e) { written.push_back("png:" + e); });
-  codec.writeFile(dir.path / "rec" / "info.jsn", "the picture's record",
+  codec.writePng(checker(3, 5), {dir.path, "sub/out.png"}, 1 << 20, [&](const std::string& e) { written.push_back("png:" + e); });
+  codec.writeFile({dir.path, "rec/info.jsn"}, "the picture's record",
                   [&](const std::string& e) { written.push_back("record:" + e); });
   EXPECT_TRUE(results.empty()) << "nothing is handed back inside the call";
 

@@ -52,9 +52,9 @@ class PostingCodec : public ImageCodec {
     });
   }
   ImageJobId decode(std::string, int, DecodeHandler) override { return 0; }
-  ImageJobId decodeFile(std::filesystem::path, size_t, int, DecodeHandler) override { return 0; }
-  ImageJobId writePng(BitmapDataPtr, std::filesystem::path, WriteHandler) override { return 0; }
-  ImageJobId writeFile(std::filesystem::path, std::string, WriteHandler) override { return 0; }
+  ImageJobId decodeFile(FileBeneath, size_t, int, DecodeHandler) override { return 0; }
+  ImageJobId writePng(BitmapDataPtr, FileBeneath, size_t, WriteHandler) override { return 0; }
+  ImageJobId writeFile(FileBeneath, std::string, WriteHandler) override { return 0; }
   void cancel(ImageJobId) override {}
   size_t pending() const override { return 0; }
 
