@@ -43,13 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-InstallLayout programLayout(const std::string& programPath) {
-  std::error_code ec;
-  fs::path exe = fs::canonical("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(programPath);
-  return layoutFor(exe.parent_path());
-}
-
 // Fonts come with the caches made when the game was built; a directory whose cache is stale
 // (its fonts changed since) is scanned and its cache kept in the user's cache. Fontconfig writes
 // into the first cache folder it can, so the user's comes first: the installed one is only read.

@@ -71,7 +71,8 @@ std::string usage() {
          "                        and the last events, when a handler fails, the screen is\n"
          "                        unknown, the game crashes or hangs, or the bot gets stuck\n"
          "  --seed N              the monkey's random seed (default: a fresh one, printed)\n"
-         "  --trace FILE          debug trace to FILE ('-' for stdout; default stderr)\n"
+         "  --trace FILE          debug trace to FILE ('-' for stdout); default: stderr in the build\n"
+         "                        tree, $XDG_STATE_HOME/sudsy/trace.log (kept small) when installed\n"
          "  --window WxH          a window of W x H pixels instead of full screen (headless: the\n"
         "                        game laid out for a screen of that size)\n"
          "  --data-dir DIR        application storage (default $XDG_DATA_HOME/sudsy)\n"
@@ -205,6 +206,7 @@ ParseResult parseOptions(const std::vector<std::string>& args,
   o.documentsVariable = env("XDG_DOCUMENTS_DIR").value_or(std::string());
   o.configHome = xdgDir(env, "XDG_CONFIG_HOME").value_or(home + "/.config");
   o.cacheDir = xdgDir(env, "XDG_CACHE_HOME").value_or(home + "/.cache") + "/sudsy";
+  o.stateDir = xdgDir(env, "XDG_STATE_HOME").value_or(home + "/.local/state") + "/sudsy";
   if (o.lang.empty()) {
     std::string locale;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})

@@ -26,6 +26,7 @@ struct AppOptions {
   std::string documentsVariable;  // $XDG_DOCUMENTS_DIR as given
   std::string configHome;         // $XDG_CONFIG_HOME or ~/.config, for user-dirs.dirs
   std::string cacheDir;   // rebuilt font caches ($XDG_CACHE_HOME/sudsy)
+  std::string stateDir;  // $XDG_STATE_HOME/sudsy: where an installed game keeps its trace
   std::string lang;       // device language as the platform reports it
   std::string platform = "desktop";  // android | ios | desktop
   std::string assetsDir;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace app {
 
@@ -9,11 +10,18 @@ namespace app {
 struct InstallLayout {
   std::filesystem::path assets;     // symbols/, lang/, sounds/
   std::filesystem::path fontCache;  // the font caches made when the game was built
+  bool buildTree = false;           // a developer's build, run where it was built
 };
 
 // `programDir`: the directory of the running program. An assets/ directory beside it is the
 // build tree; otherwise the installed layout, the program in games/ below the prefix and its data
 // in share/games/sudsy and lib/games/sudsy.
 InstallLayout layoutFor(const std::filesystem::path& programDir);
+
+// The layout of the running program (`programPath` where the system cannot say).
+InstallLayout programLayout(const std::string& programPath);
+
+// The most an installed game's trace file holds before it is rotated.
+inline constexpr size_t kTraceFileBytes = 1 << 20;
 
 }  // namespace app

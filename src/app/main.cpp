@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/AppOptions.h"
+#include "app/InstallLayout.h"
 #include "runtime/Trace.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
   }
   if (o.trace == "-") rt::setTraceSink(rt::stdoutTraceSink());
   else if (!o.trace.empty()) rt::setTraceSink(rt::fileTraceSink(o.trace));
+  else if (!app::programLayout(argc > 0 ? argv[0] : "sudsy").buildTree)
+    // An installed game keeps its trace to itself (a desktop launch sends stderr to the system
+    // journal), small enough to send with a bug report.
+    if (auto sink = rt::rotatingTraceSink(o.stateDir + "/trace.log", app::kTraceFileBytes)) rt::setTraceSink(std::move(sink));
   app::TerminationWatch termination;
   return app::run(o, argc > 0 ? argv[0] : "sudsy", termination);
 }

@@ -291,7 +291,7 @@ void LumiVex::sendBannerImpression(long long campaignId, long long gameId) {
   State& s = state();
   const std::string url = protocol::bannerImpression(Path::url(), campaignId, s.master_id, s.udid, gameId);
   rt::trace("\t\t[banner Impression GAME_ID]:" + std::to_string(campaignId) + "_" + std::to_string(gameId));
-  rt::trace("\t\t[banner Impression url]:" + url);
+  rt::trace("\t\t[banner Impression url]:" + protocol::forTrace(url));
   get(url, nullptr);
 }
 
@@ -336,7 +336,7 @@ void LumiVex::get(const std::string& url, std::function<void(const std::string&)
   if (!s.runtime) return;
   std::weak_ptr<int> alive = s.alive;
   auto id = std::make_shared<rt::RequestId>(0);
-  rt::trace("[lumivex] request " + url);
+  rt::trace("[lumivex] request " + protocol::forTrace(url));
   rt::HttpClient* http = nullptr;
   try {
     http = &s.runtime->http();

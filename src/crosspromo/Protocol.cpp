@@ -1,5 +1,6 @@
 #include "crosspromo/Protocol.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace crosspromo::protocol {
@@ -86,6 +87,33 @@ std::vector<std::pair<std::string, std::string>> bannerClickFields(std::string_v
           {"device_id", std::string(udid)},
           {"creative_id", std::to_string(campaignId)},
           {"master_id", std::to_string(masterId)}};
+}
+
+std::string shortened(std::string_view identifier) {
+  const size_t keep = std::min<size_t>(4, identifier.size() / 2);
+  return std::string(identifier.substr(0, keep)) + "\u2026(" + std::to_string(identifier.size()) + ")";
+}
+
+std::string forTrace(std::string_view address) {
+  std::string out;
+  out.reserve(address.size());
+  size_t at = 0;
+  while (at < address.size()) {
+    size_t end = address.find('&', at + 1);
+    if (end == std::string_view::npos) end = address.size();
+    std::string_view part = address.substr(at, end - at);  // "&key=value", or the address's start
+    const size_t eq = part.find('=');
+    std::string_view key = eq == std::string_view::npos ? std::string_view() : part.substr(0, eq);
+    if (!key.empty() && key.front() == '&') key.remove_prefix(1);
+    if (key == "udid" || key == "device_id" || key == "master_id") {
+      out.append(part.substr(0, eq + 1));
+      if (eq + 1 < part.size()) out += shortened(part.substr(eq + 1));
+    } else {
+      out.append(part);
+    }
+    at = end;
+  }
+  return out;
 }
 
 Answer parseAnswer(std::string_view text) {

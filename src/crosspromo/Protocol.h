@@ -29,6 +29,13 @@ std::string bannerClickAddress(std::string_view entry);
 std::vector<std::pair<std::string, std::string>> bannerClickFields(std::string_view gameId, std::string_view udid,
                                                                    long long campaignId, long long masterId);
 
+// An address as the debug trace shows it: the device identifier and `master_id` (the values of
+// "udid", "device_id" and "master_id") shortened to their first characters and their length, as
+// "3f2a…(36)", so no trace line holds a whole identifier. The request itself is unchanged.
+std::string forTrace(std::string_view address);
+// One identifier shortened so: at most 4 characters and never more than half of it.
+std::string shortened(std::string_view identifier);
+
 // Limits on an answer of the service; beyond them the answer is refused as a whole.
 inline constexpr size_t kMaxAnswerBytes = 1 << 20;
 inline constexpr int kMaxDepth = 16;

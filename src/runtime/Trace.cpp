@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace rt {
@@ -71,6 +72,44 @@ TraceSink fileTraceSink(const std::string& path) {
     std::fwrite(line.data(), 1, line.size(), file.get());
     std::fputc('\n', file.get());
     std::fflush(file.get());
+  };
+}
+
+TraceSink rotatingTraceSink(const std::string& path, size_t maxBytes) {
+  struct Log {
+    std::string path;
+    size_t max;
+    FILE* file = nullptr;
+    size_t size = 0;
+    ~Log() {
+      if (file) std::fclose(file);
+    }
+    bool open() {
+      file = std::fopen(path.c_str(), "a");
+      if (!file) return false;
+      std::fseek(file, 0, SEEK_END);
+      const long at = std::ftell(file);
+      size = at > 0 ? static_cast<size_t>(at) : 0;
+      return true;
+    }
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  auto log = std::make_shared<Log>(Log{path, maxBytes});
+  if (!log->open()) return nullptr;
+  return [log](std::string_view line) {
+    if (log->size > 0 && log->size + line.size() + 1 > log->max) {
+      std::fclose(log->file);
+      log->file = nullptr;
+      std::error_code ignored;
+      std::filesystem::rename(log->path, log->path + ".1", ignored);
+      if (!log->open()) return;
+    }
+    if (!log->file) return;
+    std::fwrite(line.data(), 1, line.size(), log->file);
+    std::fputc('\n', log->file);
+    std::fflush(log->file);
+    log->size += line.size() + 1;
   };
 }
 

@@ -19,6 +19,10 @@ TraceSink stderrTraceSink();
 TraceSink stdoutTraceSink();
 // Appends to `path`; falls back to stderr (with a note) when the file cannot be opened.
 TraceSink fileTraceSink(const std::string& path);
+// Appends to `path` and keeps it under `maxBytes`: when a line would pass it, the file becomes
+// `path`.1 (replacing an older one) and a new file starts. Its folder is made if missing. Null
+// when the file cannot be opened (the caller chooses what then).
+TraceSink rotatingTraceSink(const std::string& path, size_t maxBytes);
 
 // Collects trace lines for the lifetime of the object (tests), restoring the previous sink after.
 class TraceCapture {

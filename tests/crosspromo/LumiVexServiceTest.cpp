@@ -252,6 +252,30 @@ TEST_F(ClientTest, ARejectedAuthStillTakesItsMasterId) {
   EXPECT_EQ(LumiVex::banner_id().value("success", true), false);
 }
 
+// The requests carry the identifier and master_id whole; the trace lines only their short forms.
+TEST_F(ClientTest, NoTraceLineHoldsTheWholeIdentifierOrMasterId) {
+  rt::TraceCapture trace;
+  init();
+  settle();
+  rt::Clip host;
+  LumiVex::showMoreGamesApp(host);
+  LumiVex::sendBannerImpression(31, 102);
+  settle();
+  const std::string udid = LumiVex::udid(), master = "master_id=" + std::to_string(LumiVex::master_id()) + "&";
+  ASSERT_EQ(udid.size(), 36u);
+  ASSERT_FALSE(trace.lines().empty());
+  bool shortForm = false;
+  for (const auto& line : trace.lines()) {
+    EXPECT_EQ(line.find(udid), std::string::npos) << line;
+    EXPECT_EQ(line.find(master), std::string::npos) << line;
+    shortForm = shortForm || line.find(udid.substr(0, 4) + "\u2026(36)") != std::string::npos;
+  }
+  EXPECT_TRUE(shortForm);
+  bool sentWhole = false;
+  for (const auto& target : server().targets()) sentWhole = sentWhole || target.find("device_id=" + udid) != std::string::npos;
+  EXPECT_TRUE(sentWhole);
+}
+
 // The auth answer's master_id is read as an integer each time: one that is missing or not a
 // number gives 0, as before any answer, and never keeps the previous one.
 TEST_F(ClientTest, AMasterIdThatIsNoIntegerReadsAsZero) {

@@ -49,6 +49,20 @@ TEST(Protocol, ValuesOutsideThePlainSetArePercentEncoded) {
     for (unsigned char c : url) EXPECT_GT(c, 0x20) << url;
 }
 
+// The trace never holds a whole identifier; the request keeps it.
+TEST(Protocol, TraceFormsShortenTheIdentifiers) {
+  const std::string udid = "3f2a9c1e-7b4d-4e8f-9a6b-1c2d3e4f5a6b";
+  const std::string e = "https://s.example/index.php?r=";
+  EXPECT_EQ(protocol::forTrace(protocol::authRequest(e, "K", true, udid, true, "A")),
+            e + "getAuth/index&key=K&install=true&udid=3f2a\u2026(36)&instantiate=true&installed_games=A");
+  EXPECT_EQ(protocol::forTrace(protocol::bannerImpression(e, 31, 1234567, udid, 102)),
+            e + "sendData/impression&id_campaign=31&master_id=123\u2026(7)&device_id=3f2a\u2026(36)&game_id=102");
+  EXPECT_EQ(protocol::forTrace(protocol::panelImpression(e, "", 7, "")),
+            e + "sendData/moreappsImpression&id_campaigns=&master_id=\u2026(1)&device_id=")
+      << "a short value keeps at most half of it";
+  EXPECT_EQ(protocol::forTrace("https://s.example/x?a=1"), "https://s.example/x?a=1");
+}
+
 TEST(Protocol, ImpressionListsTakeTheIdsAsReceivedOrAsIntegers) {
   auto list = nlohmann::json::parse(
       R"({"total":2,"games":[{"campaign_id":21,"id_game":"0101","game_id":"5"},{"campaign_id":"x","id_game":2,"game_id":6},{"campaign_id":3,"id_game":3,"game_id":7}]})");

@@ -50,3 +50,18 @@ for home in "$dir/not-a-directory/home" /proc; do
     exit 1
   fi
 done
+
+# Without --trace, the installed program keeps its trace in the state home, not on stderr (which a
+# desktop launch sends to the system journal).
+state=$dir/state
+mkdir -p "$dir/home"
+env -u XDG_DATA_HOME -u XDG_CACHE_HOME XDG_STATE_HOME="$state" HOME="$dir/home" \
+  "$root/usr/games/sudsy" --headless --script "$script" 2>"$dir/stderr.log" || {
+  echo "the installed program failed its script with its trace in the state home"
+  exit 1
+}
+[ -s "$state/sudsy/trace.log" ] || { echo "the installed program kept no trace in \$XDG_STATE_HOME/sudsy/trace.log"; exit 1; }
+if grep -q "^storage: " "$dir/stderr.log"; then
+  echo "the installed program traced to stderr without --trace"
+  exit 1
+fi
