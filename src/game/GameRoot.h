@@ -38,8 +38,9 @@ class FinishedFlag {
   int level_;
 };
 
-// The outermost clip: its nine frames are the screens, and it owns the long-lived services and
-// the flags that screens, levels and dialogs share. Screen logic lives in the screen files
+// The outermost clip: its frames are the screens (the preloader, the shell's four pages and one
+// per level), and it owns the long-lived services and the flags that screens, levels and dialogs
+// share. Screen logic lives in the screen files
 // (screens/, MenuBar, Preloader); this class only holds state and the scheduling that every
 // screen relies on.
 class GameRoot : public rt::Clip, public rt::CueHost {
