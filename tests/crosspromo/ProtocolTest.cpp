@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+
 namespace protocol = crosspromo::protocol;
 
 namespace {
@@ -61,6 +65,31 @@ TEST(Protocol, TraceFormsShortenTheIdentifiers) {
             e + "sendData/moreappsImpression&id_campaigns=&master_id=\u2026(1)&device_id=")
       << "a short value keeps at most half of it";
   EXPECT_EQ(protocol::forTrace("https://s.example/x?a=1"), "https://s.example/x?a=1");
+}
+
+// The privacy policy lists every field the game sends, and only those: the field list of the demo
+// policy against the keys of every request the client builds.
+TEST(Protocol, ThePolicyListsExactlyTheFieldsTheRequestsSend) {
+  const std::string e = "https://s.example/index.php?r=";
+  std::set<std::string> sent;
+  const std::regex key("&([a-z_]+)=");
+  for (const std::string& url :
+       {protocol::authRequest(e, "K", true, "U", true, "A"), protocol::moreAppsRequest(e, "K", "A"),
+        protocol::campaignRequest(e, "K", "A"), protocol::panelClick(e, 1, 2, 3, "U"),
+        protocol::panelImpression(e, "1_2", 3, "U"), protocol::bannerImpression(e, 1, 2, "U", 3),
+        protocol::bannerImpressionLayout1(e, "1_2", 3, "U")})
+    for (std::sregex_iterator it(url.begin(), url.end(), key), end; it != end; ++it) sent.insert((*it)[1]);
+  for (const auto& [name, value] : protocol::bannerClickFields("1", "U", 2, 3)) sent.insert(name);
+
+  std::ifstream in(SUDSY_SOURCE_DIR "/tools/demo-service/data/privacy-policy.html");
+  const std::string page((std::istreambuf_iterator<char>(in)), {});
+  const size_t from = page.find("id=\"fields\""), to = page.find("</ul>", from);
+  ASSERT_NE(from, std::string::npos) << "the policy has no field list";
+  const std::string list = page.substr(from, to - from);
+  std::set<std::string> listed;
+  const std::regex bold("<b>([a-z_]+)</b>");
+  for (std::sregex_iterator it(list.begin(), list.end(), bold), end; it != end; ++it) listed.insert((*it)[1]);
+  EXPECT_EQ(listed, sent);
 }
 
 TEST(Protocol, ImpressionListsTakeTheIdsAsReceivedOrAsIntegers) {
