@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/HtmlText.h"
+#include "runtime/TextBudget.h"
+
 namespace dialogs {
 namespace {
 
@@ -450,6 +453,14 @@ PolicyHtml policyToSimpleHtml(std::string_view page) {
   gumbo_destroy_output(&options, output);
   if (!html)
     return {{}, "page makes more than " + std::to_string(PolicyHtmlLimits::kMaxHtmlBytes) + " bytes of simple HTML"};
+  // Counted on the text as the view will hold it, character references decoded.
+  const rt::TextCount count = rt::countText(rt::htmlToPlainText(*html));
+  if (count.longestMarkRun > rt::TextBudget::kMaxMarksPerBase)
+    return {{}, "page puts " + std::to_string(count.longestMarkRun) + " combining marks on one letter, more than " +
+                    std::to_string(rt::TextBudget::kMaxMarksPerBase)};
+  if (count.clusters > PolicyHtmlLimits::kMaxClusters)
+    return {{}, "page has " + std::to_string(count.clusters) + " characters to lay out, more than " +
+                    std::to_string(PolicyHtmlLimits::kMaxClusters)};
   return {std::move(*html), {}};
 }
 

@@ -21,6 +21,10 @@ struct PolicyHtmlLimits {
   // The simple HTML made of a page: each block reopens the inline tags around it, so a small
   // page of many blocks inside many such tags would otherwise make gigabytes.
   static constexpr size_t kMaxHtmlBytes = kMaxPageBytes;
+  // Characters the text view lays out: a longer policy is refused, as one over the byte limit
+  // is, so its one layout stays within a frame (sudsy_bench_text_budget: about 14 ms at the
+  // limit); and so is one with more combining marks on a letter than a text field takes.
+  static constexpr size_t kMaxClusters = 40'000;
 };
 
 struct PolicyHtml {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/HtmlText.h"
+#include "runtime/TextBudget.h"
 
 namespace rt {
 namespace {
@@ -94,6 +95,7 @@ void TextField::changed() {
 }
 
 void TextField::setText(std::string text) {
+  text = withinTextBudget(text);
   if (!html_ && text == text_) return;
   html_ = false;
   source_.clear();
@@ -102,6 +104,9 @@ void TextField::setText(std::string text) {
 }
 
 void TextField::setHtmlText(std::string html) {
+  // Marks are capped in the markup itself (its tags are plain letters); a page too long to lay
+  // out is refused by whoever reads it (the policy window), since cutting markup could break it.
+  html = withinTextBudget(html, false);
   html_ = true;
   text_ = htmlToPlainText(html);
   source_ = std::move(html);

@@ -115,6 +115,11 @@ TEST(PolicyHtml, PagesBeyondTheLimitsAreRefusedWithAReason) {
       // Every block reopens the 16 tags around it: 600 KB of simple HTML from 4.5 KB.
       {"inline tags around many blocks", repeat("<font color=\"#123456\" size=\"+1\">", 16) + repeat("<p>x", 1000),
        "bytes of simple HTML"},
+      // Within the byte limit, but minutes of the shaper's time for the main thread.
+      {"a letter under 250,000 accents", "<p>a" + repeat("\xCC\x81", 250'000) + "</p>", "combining marks"},
+      {"accents as character references", "<p>a" + repeat("&#769;", 20) + "</p>", "combining marks"},
+      {"more characters than one layout takes", "<p>" + std::string(PolicyHtmlLimits::kMaxClusters + 1, 'w') + "</p>",
+       "characters to lay out"},
   };
   for (const auto& c : cases) {
     auto r = policyToSimpleHtml(c.page);
@@ -128,7 +133,7 @@ TEST(PolicyHtml, DeepButLegalPagesAndManyUnclosedItemsAreRead) {
   for (size_t i = 0; i < PolicyHtmlLimits::kMaxNesting; ++i) page += "<div>";
   page += "deep";
   std::string items = "<ul>";
-  for (int i = 0; i < 5000; ++i) items += "<li>item<p>text";
+  for (int i = 0; i < 2500; ++i) items += "<li>item<p>text";
   EXPECT_EQ(policyToSimpleHtml(page).html, "<p>deep</p>");
   // Formatting deeper than the limit gives its text only; the tags around it stay balanced.
   std::string bold, closed;
@@ -140,7 +145,7 @@ TEST(PolicyHtml, DeepButLegalPagesAndManyUnclosedItemsAreRead) {
   size_t bullets = 0;
   for (size_t at = r.html.find("<li>\u2022 item"); at != std::string::npos; at = r.html.find("<li>\u2022 item", at + 1))
     ++bullets;
-  EXPECT_EQ(bullets, 5000u);
+  EXPECT_EQ(bullets, 2500u);
 }
 
 }  // namespace

@@ -176,13 +176,14 @@ TEST_F(PrivacyPolicyTest, APolicyLongerThanARecordIsShownInFullAndNotCached) {
   http().answer(200, dialogtest::demoPolicy());
   ASSERT_TRUE(cached().has_value());
   launch();
+  // Two bytes a letter: longer than a record holds, within the characters the view lays out.
   std::string big = "<h1>Policy</h1>";
-  while (big.size() < 80'000) big += "<p>We keep nothing about you that we do not need to run the game.</p>";
+  while (big.size() < 70'000) big += "<p>Мы не храним о вас ничего, что не нужно для игры.</p>";
   rt::TraceCapture trace;
   http().answer(200, big);
   ASSERT_TRUE(txt->isHtml());
   EXPECT_GT(txt->htmlText().size(), rt::RecordWriter::kMaxUTFBytes);
-  EXPECT_NE(txt->htmlText().rfind("run the game.</p>"), std::string::npos) << "shown to its end";
+  EXPECT_NE(txt->htmlText().rfind("для игры.</p>"), std::string::npos) << "shown to its end";
   EXPECT_FALSE(std::filesystem::exists(cacheFile())) << "neither cut into a record nor the older copy kept";
   EXPECT_TRUE(trace.contains("not cached"));
 }
