@@ -254,6 +254,7 @@ bool Level::apply(const Op& op) {
               picture.find(finale.dream).setVisible(false);
               sounds.panelsound();
               rt::tween(juggler, picture, rt::Prop::X, finale.x, kSlide, rt::ease::strongOut);
+              cheer(picture);
             } else if (f.part == 2) {
               sounds.dressupsound();
               rt::zoomIn(juggler, picture.find(finale.dream), kSlide, rt::ease::strongOut);
@@ -262,6 +263,13 @@ bool Level::apply(const Op& op) {
               root_.selectNo(finale.level) = 1;
               sounds.pointsound();
               rt::tween(juggler, root_.find("donebtn"), rt::Prop::X, kDoneShownX, kSlide, rt::ease::strongOut);
+              // The done button's face and label pulse until it is pressed.
+              if (finaleFx_) {
+                rt::Clip& done = clip("donebtn");
+                std::vector<rt::DisplayObject*> face;
+                for (size_t i = 0; i < done.numChildren(); ++i) face.push_back(&done.getChildAt(i));
+                finaleFx_->pulse(face, root_.runtime().now());
+              }
             }
             return true;
           },
@@ -298,6 +306,7 @@ void Level::addHandlers() {
         if (l->shown()) l->root_.handAway.update(l->root_);
         for (PropReaction& p : l->props_) p.advance(l->root_.runtime().now());
         if (l->rubFx_) l->rubFx_->advance(l->root_.runtime().now());
+        if (l->finaleFx_) l->finaleFx_->advance(l->root_.runtime().now());
         l->idleHint();
       }));
 }
@@ -310,6 +319,10 @@ void Level::leave() {
   if (rubFx_) {
     rubFx_->clear();
     if (rubFx_->layer().parent()) rubFx_->layer().parent()->removeChild(rubFx_->layer());
+  }
+  if (finaleFx_) {
+    finaleFx_->clear();
+    if (finaleFx_->layer().parent()) finaleFx_->layer().parent()->removeChild(finaleFx_->layer());
   }
   visitListeners_.clear();
 }
@@ -455,6 +468,7 @@ bool Level::pickStrokePiece(rt::DisplayObject* target) {
 bool Level::done(rt::DisplayObject* target) {
   auto* button = dynamic_cast<rt::Clip*>(lookup("donebtn"));
   if (!button || button != target || !button->buttonMode()) return false;
+  if (finaleFx_) finaleFx_->clear();
   root_.sounds().rollsound1();
   // Leaving the frame takes the level's handlers off the stage.
   root_.gotoAndStop(script_.doneLabel);
@@ -765,6 +779,23 @@ bool Level::rub() {
     return true;
   }
   return false;
+}
+
+void Level::cheer(rt::Clip& picture) {
+  const rt::SymbolLibrary& library = root_.runtime().library();
+  if (!finaleFx_)
+    finaleFx_.emplace([&library](const std::string& cls) { return library.has(cls) ? library.create(cls) : nullptr; });
+  finaleFx_->clear();
+  // The confetti rains over everything of the level.
+  if (finaleFx_->layer().parent()) finaleFx_->layer().parent()->removeChild(finaleFx_->layer());
+  root_.addChild(finaleFx_->layer().shared_from_this());
+  const rt::Micros now = root_.runtime().now();
+  finaleFx_->rain(root_.runtime().stage().stageWidth(), now);
+  // The animal on the picture dances and giggles (a picture without one has no cheer).
+  if (rt::DisplayObject* animal = picture.getChildByName("animal")) {
+    finaleFx_->dance({animal}, now);
+    root_.sounds().gigglesound();
+  }
 }
 
 void Level::barStep(rt::Clip& bar, int before, int total) {

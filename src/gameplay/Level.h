@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/LevelScreen.h"
+#include "gameplay/FinaleEffects.h"
 #include "gameplay/HintHand.h"
 #include "gameplay/PropReaction.h"
 #include "gameplay/RubEffects.h"
@@ -120,6 +121,8 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   bool rub();
   void completeRub(const Rub& r);
   void smile();
+  // The finale's cheer as the picture comes in: confetti, the animal on it dancing, a giggle.
+  void cheer(rt::Clip& picture);
   // The bar moved on from `before`: a pop at each quarter of its `total`.
   void barStep(rt::Clip& bar, int before, int total);
   bool strokeMove();
@@ -154,6 +157,7 @@ class Level : public game::LevelScreen, public std::enable_shared_from_this<Leve
   std::optional<HintHand> hintHand_;
   // The layers over the rub, below the hand.
   std::optional<RubEffects> rubFx_;
+  std::optional<FinaleEffects> finaleFx_;
   // Pieces whose copy glides back after a wrong drop: the piece's own alpha, and how many
   // copies are on their way.
   struct Glide {

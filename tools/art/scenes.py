@@ -5,7 +5,8 @@
   gives the street sign and the car's parts children of their own so they can move alone;
 - the kitten sits up out of a bigger basket; the open chest lid hangs from hinges on the box;
 - level 4's sun stands clear of the tool panel;
-- level 3's bathroom gets a mirror, a shelf of bottles and soap, a towel on a hook and slippers.
+- level 3's bathroom gets a mirror, a shelf of bottles and soap, a towel on a hook and slippers;
+- the animal on each finale card is named, so it can dance there.
 
 Every change is made so that running the script again changes nothing.
 
@@ -150,7 +151,18 @@ def level4(docs):
             child["name"] = "street"
 
 
-FILES = ["level1/scene.json", "level2/room.json", "level3/scene.json", "level4/scene.json", "shell/root.json"]
+def finales(docs):
+    """The animal on each finale card, which dances there."""
+    for level, index, first in ((1, 3, ("path", "M -420 560 C -430 440 -110 440 -120 560 Z")),
+                                (2, 6, ("path", "M -50 96 C -112 94 -112 30 -84 18")),
+                                (3, 2, ("path", "M 56 66 C 86 56 98 84 80 92 C 66 98 64 78 78 76")),
+                                (4, 3, ("ellipse", [-26, 116, 24, 10]))):
+        card = find(docs[f"level{level}/finale.json"], f"L{level}FinalModel")
+        named(card, index, "animal", first)
+
+
+FILES = ["level1/scene.json", "level2/room.json", "level3/scene.json", "level4/scene.json", "shell/root.json",
+         "level1/finale.json", "level2/finale.json", "level3/finale.json", "level4/finale.json"]
 
 
 def main():
@@ -161,6 +173,7 @@ def main():
     level2(docs)
     level3(docs)
     level4(docs)
+    finales(docs)
     changed = []
     for f in FILES:
         out = json.dumps(docs[f], indent=1) + "\n"
