@@ -127,10 +127,17 @@ struct StoredFile {
 
 std::string problemIf(bool bad, const std::string& what) { return bad ? what + "; " : ""; }
 
-// The udid of the cross-promotion client's first request.
+// An identifier as the trace shows it: its first characters and its length.
+std::string traceForm(const std::string& id) {
+  return id.substr(0, std::min<size_t>(4, id.size() / 2)) + "\u2026(" + std::to_string(id.size()) + ")";
+}
+
+// The udid of the cross-promotion client's first request, in the trace's short form.
 std::string tracedUdid(const Played& p) {
   auto at = p.trace.find("&udid=");
-  return at == std::string::npos ? "" : p.trace.substr(at + 6, kSampleId.size());
+  if (at == std::string::npos) return "";
+  at += 6;
+  return p.trace.substr(at, p.trace.find(')', at) + 1 - at);
 }
 
 std::string installedListCheck(const Played& p) {
@@ -225,9 +232,9 @@ std::vector<StoredFile> storedFiles() {
        {},
        [](const Played& p) {
          const std::string udid = tracedUdid(p);
-         return problemIf((udid == kSampleId) != p.used(),
+         return problemIf((udid == traceForm(kSampleId)) != p.used(),
                           p.used() ? "the stored udid was not used" : "a damaged udid was used") +
-                problemIf(p.replaceable() && p.record("LumiVex_data").value("UDID", "") != udid,
+                problemIf(p.replaceable() && traceForm(p.record("LumiVex_data").value("UDID", "")) != udid,
                           "the record was not rewritten with the udid in use");
        }},
       {"DeviceId",
@@ -240,9 +247,9 @@ std::vector<StoredFile> storedFiles() {
        {},
        [](const Played& p) {
          const std::string udid = tracedUdid(p);
-         return problemIf((udid == kSampleId) != p.used(),
+         return problemIf((udid == traceForm(kSampleId)) != p.used(),
                           p.used() ? "the stored id was not used" : "a damaged id was used") +
-                problemIf(p.replaceable() && readFile(p.dir / "data/com.lumivex.Plugin/vendor.id") != udid,
+                problemIf(p.replaceable() && traceForm(readFile(p.dir / "data/com.lumivex.Plugin/vendor.id")) != udid,
                           "the file was not rewritten with the id in use");
        }},
       {"MoreGamesList",
