@@ -47,6 +47,21 @@ PangoContext* makeContext(PangoFontMap* map, PangoDirection dir) {
   return ctx;
 }
 
+// A full-width "！" that ends a line takes a whole em for a narrow mark, so a centred label
+// carries blank space at its right end and looks pushed to the left. Its half-width form
+// ("halt", which the CJK faces have for it) keeps the mark and drops the blank.
+void trimClosingFullWidthMarks(const std::string& text, PangoAttrList* attrs) {
+  constexpr std::string_view mark = "\xEF\xBC\x81";
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+    const size_t end = at + mark.size();
+    if (end != text.size() && text[end] != '\n') continue;
+    PangoAttribute* half = pango_attr_font_features_new("halt");
+    half->start_index = static_cast<guint>(at);
+    half->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, half);
+  }
+}
+
 }  // namespace
 
 void PangoLayoutDeleter::operator()(_PangoLayout* layout) const { g_object_unref(layout); }
@@ -114,6 +129,7 @@ LaidOutText PangoTextMetrics::layOut(const rt::TextLayoutRequest& request) const
   // The language is the lowest-priority attribute, so CJK texts get their regional glyphs.
   PangoAttribute* language = pango_attr_language_new(pango_language_from_string(lang.c_str()));
   pango_attr_list_insert_before(attrs, language);
+  if (out.align == rt::TextAlign::Center) trimClosingFullWidthMarks(out.plain, attrs);
   pango_layout_set_text(layout, out.plain.c_str(), static_cast<int>(out.plain.size()));
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);

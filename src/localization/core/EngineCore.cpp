@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "localization/core/LineBreaker.h"
+#include "localization/core/UnspacedBreaks.h"
 #include "localization/core/Unicode.h"
 #include "runtime/Clip.h"
 #include "runtime/Runtime.h"
@@ -329,7 +330,8 @@ EngineCore::Fit EngineCore::fitText(rt::TextField& field, const std::string& tex
           const rt::TextLayoutRequest request = field.layoutRequest();
           std::vector<size_t> cursors = metrics.cursorPositions(text, request.lang);
           std::vector<double> advances = metrics.advances(request, cursors);
-          breaker.emplace(text, std::move(cursors), std::move(advances));
+          const std::string_view lang = request.lang.empty() ? std::string_view(rt::TextField::defaultLang()) : request.lang;
+          breaker.emplace(text, std::move(cursors), std::move(advances), unspacedBreaks(text, lang));
         }
         broken = breaker->breakAt(scale, _dSclX, boxWidth, WIDTH_MARGIN);
       } else {

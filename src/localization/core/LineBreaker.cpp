@@ -8,7 +8,8 @@
 
 namespace localization::core {
 
-LineBreaker::LineBreaker(std::string text, std::vector<size_t> cursors, std::vector<double> advances)
+LineBreaker::LineBreaker(std::string text, std::vector<size_t> cursors, std::vector<double> advances,
+                         const std::vector<size_t>& opportunities)
     : text_(std::move(text)), cursors_(std::move(cursors)) {
   if (cursors_.size() < 2 || advances.size() + 1 != cursors_.size()) {
     // Without usable boundaries the whole text is one piece.
@@ -19,6 +20,13 @@ LineBreaker::LineBreaker(std::string text, std::vector<size_t> cursors, std::vec
   }
   prefix_.assign(advances.size() + 1, 0);
   for (size_t k = 0; k < advances.size(); ++k) prefix_[k + 1] = prefix_[k] + advances[k];
+  for (size_t offset : opportunities) {
+    auto at = std::lower_bound(cursors_.begin(), cursors_.end(), offset);
+    const auto k = static_cast<size_t>(at - cursors_.begin());
+    if (at != cursors_.end() && *at == offset && k > 0 && k + 1 < cursors_.size() &&
+        (breakable_.empty() || breakable_.back() < k))
+      breakable_.push_back(k);
+  }
 }
 
 std::string_view LineBreaker::piece(size_t k) const {
@@ -32,7 +40,8 @@ LineBreaker::Result LineBreaker::breakAt(double scale, double factor, int boxWid
   const auto overflows = [&](double w) { return std::trunc(w * factor) + widthMargin > boxWidth; };
 
   Result out;
-  std::vector<bool> broken(n, false);
+  std::vector<bool> broken(n, false);      // the piece (a blank) becomes the break
+  std::vector<bool> breakBefore(n, false);  // a break goes in before the piece
   // The lines before the current one: where each starts → where it ends, and their widths, so
   // that splitting one of them again costs a look-up, not a walk over the text.
   std::map<size_t, size_t> earlier;
@@ -56,6 +65,15 @@ LineBreaker::Result LineBreaker::breakAt(double scale, double factor, int boxWid
     ++out.lines;
     size_t at = k;
     if (blanks.empty()) {
+      // The last opportunity on this line, if it leaves something on the line.
+      auto next = std::upper_bound(breakable_.begin(), breakable_.end(), k);
+      if (next != breakable_.begin() && *std::prev(next) > lineStart) {
+        const size_t start = *std::prev(next);
+        breakBefore[start] = true;
+        addLine(lineStart, start);
+        lineStart = start;
+        continue;
+      }
       out.lines += 1000;
     } else {
       at = blanks.back();
@@ -79,7 +97,10 @@ LineBreaker::Result LineBreaker::breakAt(double scale, double factor, int boxWid
   out.widest = std::max(widestEarlier(), width(lineStart, n));
   out.shownLines = static_cast<int>(earlier.size()) + 1;
   out.text.reserve(text_.size());
-  for (size_t k = 0; k < n; ++k) out.text += broken[k] ? std::string_view("\n") : piece(k);
+  for (size_t k = 0; k < n; ++k) {
+    if (breakBefore[k]) out.text += '\n';
+    out.text += broken[k] ? std::string_view("\n") : piece(k);
+  }
   return out;
 }
 

@@ -248,5 +248,30 @@ TEST(FontFamilies, PerLanguageLists) {
   for (const auto& c : cases) EXPECT_EQ(fontFamiliesFor(c.lang), c.families) << c.lang;
 }
 
+// A centred label that ends in a full-width "！" loses the mark's blank half; elsewhere in the
+// text, and in a label that is not centred, the mark keeps its whole em.
+TEST(PangoTextMetrics, ACentredLabelTrimsTheBlankOfItsClosingFullWidthMark) {
+  const auto width = [](const std::string& text, rt::TextAlign align) {
+    Request r(text, 40, true, "ja");
+    r.format.align = align;
+    return sharedMetrics().measure(r.get()).width;  // get() keeps the alignment
+  };
+  using A = rt::TextAlign;
+  {
+    const std::string mark = "！";
+    const double word = width("すごい", A::Center);
+    const double left = width("すごい" + mark, A::Left);
+    const double centred = width("すごい" + mark, A::Center);
+    EXPECT_NEAR(left - word, 40, 2) << "a whole em";
+    EXPECT_LT(centred - word, 0.6 * 40) << "about half of it";
+    EXPECT_GT(centred - word, 0.3 * 40) << "the mark itself stays";
+    // Inside the label the mark is no closing one.
+    EXPECT_NEAR(width("すご" + mark + "い", A::Center), left, 2);
+    // A closing mark of each line counts.
+    EXPECT_NEAR(width("すごい" + mark + "\nすごい" + mark, A::Center), centred, 1);
+  }
+}
+
 }  // namespace
 }  // namespace backend
+
