@@ -204,10 +204,10 @@ void LumiVex::authAnswer(const std::string& text) {
   s.getAuthLoaded = 1;
   debugLine(" [++++++++ANSWER  FROM  SERVER]:getAuth: ");
   protocol::Answer answer = protocol::parseAnswer(text);
-  if (!answer.ok()) throw std::runtime_error("LumiVex.getAuth: " + answer.error);
+  if (!answer.ok()) throw rt::RefusedAnswer("LumiVex.getAuth: " + answer.error);
   s.banner_id = answer.value;
   s.master_id = protocol::integerField(answer.value, "master_id");
-  if (!protocol::succeeded(answer.value)) throw std::runtime_error(kAuthRejected);
+  if (!protocol::succeeded(answer.value)) throw rt::RefusedAnswer(kAuthRejected);
 
   if (s.banner) s.banner->authAnswer(answer.value);
   s.moreGameListloaded = 1;
@@ -244,8 +244,8 @@ void LumiVex::moreAppsAnswer(const std::string& text) {
   State& s = state();
   s.moreGameListloaded = 1;
   protocol::Answer answer = protocol::parseAnswer(text);
-  if (!answer.ok()) throw std::runtime_error("LumiVex.getMoreApps: " + answer.error);
-  if (!answer.value.contains("games")) throw std::runtime_error("LumiVex.getMoreApps: " + quoted(text));
+  if (!answer.ok()) throw rt::RefusedAnswer("LumiVex.getMoreApps: " + answer.error);
+  if (!answer.value.contains("games")) throw rt::RefusedAnswer("LumiVex.getMoreApps: " + quoted(text));
   s.moreGamesAppList = protocol::moreAppsImpressionList(answer.value);
   if (s.moreGamesApp) s.moreGamesApp->newGamesListFromServer(answer.value);
 }
@@ -260,8 +260,8 @@ void LumiVex::requestCampaign() {
 
 void LumiVex::campaignAnswer(const std::string& text) {
   protocol::Answer answer = protocol::parseAnswer(text);
-  if (!answer.ok()) throw std::runtime_error("LumiVex.getCampaign: " + answer.error);
-  if (!answer.value.contains("games")) throw std::runtime_error("LumiVex.getCampaign: " + quoted(text));
+  if (!answer.ok()) throw rt::RefusedAnswer("LumiVex.getCampaign: " + answer.error);
+  if (!answer.value.contains("games")) throw rt::RefusedAnswer("LumiVex.getCampaign: " + quoted(text));
   if (BannerCarousel* b = state().banner.get()) b->campaignAnswer(answer.value);
 }
 

@@ -137,6 +137,8 @@ TraceTap::~TraceTap() { currentSink() = std::move(previous_); }
 void guarded(std::string_view where, const std::function<void()>& fn) {
   try {
     fn();
+  } catch (const RefusedAnswer& e) {
+    trace(std::string(kRefusedAnswerPrefix) + std::string(where) + ": " + e.what());
   } catch (const std::exception& e) {
     trace(std::string(kHandlerErrorPrefix) + std::string(where) + ": " + e.what());
   } catch (...) {

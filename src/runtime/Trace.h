@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,15 @@ class TraceTap {
 
 // How guarded() begins the line it traces for an exception that ended a handler.
 inline constexpr std::string_view kHandlerErrorPrefix = "Error in ";
+// ... and for a RefusedAnswer: the game did what it should, the outside answer was bad.
+inline constexpr std::string_view kRefusedAnswerPrefix = "Refused in ";
+
+// Raised where an answer from outside (a service, a download) is refused as the game is meant
+// to refuse it: it ends the handler like any error, but is no fault of the game (the monkey and
+// the QA runs against a faulty service tell the two apart by the traced line).
+struct RefusedAnswer : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Runs `fn`, tracing and swallowing any exception: an error in a handler ends that handler only.
 void guarded(std::string_view where, const std::function<void()>& fn);

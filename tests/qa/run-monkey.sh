@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The monkey plays SECONDS of game time on a few seeds, in fresh storage, with and without the
-# test ads; the bot must then finish the game. A seed replays the same events, and SIGTERM ends
+# test ads, and against a service that refuses every answer; the bot must then finish the game. A seed replays the same events, and SIGTERM ends
 # a run with 143 instead of relaunching the game. A failure shows the monkey's report (its seed
 # and the last events) and the end of the trace.
 set -euo pipefail
@@ -29,6 +29,13 @@ monkey() {
 first=$(monkey 1)
 monkey 2 --ads test >/dev/null
 monkey 3 --ads test:slow --lang de-DE >/dev/null
+# A service that refuses every answer is the service's fault, not the game's: the monkey plays on.
+"$(dirname "$sudsy")/sudsy-demo-service" --port-file "$dir/port" --log /dev/null --fault fail >/dev/null 2>&1 &
+service=$!
+for _ in $(seq 200); do [ -s "$dir/port" ] && break; sleep 0.02; done
+monkey 5 --service "http://127.0.0.1:$(cat "$dir/port")/" >/dev/null || { kill "$service"; exit 1; }
+kill "$service"
+wait "$service" 2>/dev/null || true
 again=$(monkey 1)
 if [ "$first" != "$again" ]; then
   echo "seed 1 played differently the second time: $first, then $again"

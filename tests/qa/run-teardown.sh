@@ -13,7 +13,22 @@ runs=${2:-3}
 shift $(( $# >= 2 ? 2 : $# ))
 only=("$@")
 dir=$(mktemp -d)
-. "$(dirname "$0")/demo-service.sh"
+demo_pid=
+# start_demo_service [FAULT SLOW_MS]: the demo service on a free port; sets demo_url.
+start_demo_service() {
+  rm -f "$dir/port"
+  "$service" --port-file "$dir/port" --log /dev/null ${1:+--fault "$1" --slow-ms "$2"} >/dev/null 2>&1 &
+  demo_pid=$!
+  for _ in $(seq 200); do [ -s "$dir/port" ] && break; sleep 0.02; done
+  [ -s "$dir/port" ] || { echo "the demo service did not start"; return 1; }
+  demo_url="http://127.0.0.1:$(cat "$dir/port")/"
+}
+stop_demo_service() {
+  [ -n "$demo_pid" ] || return 0
+  kill "$demo_pid" 2>/dev/null
+  wait "$demo_pid" 2>/dev/null
+  demo_pid=
+}
 cleanup() {
   stop_demo_service
   rm -rf "$dir"
@@ -24,7 +39,7 @@ mkdir -p "$HOME"
 storage=(--data-dir "$dir/s" --documents-dir "$dir/s" --home-dir "$dir/s")
 
 # The cache: one start that opens the more-games panel against the demo service.
-start_demo_service "$(dirname "$service")/sudsy" "$dir" || exit 1
+start_demo_service || exit 1
 printf 'sync\nwait 6000\nsync\nclick moregamesbtn\nframes 90\nsync\nframes 60\nsync\n' >"$dir/fill.qa"
 timeout 300 "$sudsy" --headless --service "$demo_url" "${storage[@]}" --script "$dir/fill.qa" >/dev/null 2>"$dir/fill.err" || {
   echo "filling the cache failed:"; cat "$dir/fill.err"; exit 1; }
@@ -61,16 +76,12 @@ for entry in "${cases[@]}"; do
     url="http://127.0.0.1:9/"
     if [ "$fault" != - ]; then
       # Answers come after 0 to 390 ms of wall time, before, during and after the game's end.
-      "$service" --port-file "$dir/port.$i" --log /dev/null --fault "$fault" \
-        --slow-ms $(( (i * 37) % 400 )) >/dev/null 2>&1 &
-      demo_pid=$!
-      for _ in $(seq 200); do [ -s "$dir/port.$i" ] && break; sleep 0.02; done
-      url="http://127.0.0.1:$(cat "$dir/port.$i")/"
+      start_demo_service "$fault" $(( (i * 37) % 400 )) || exit 1
+      url=$demo_url
     fi
     status=0
     timeout 120 "$sudsy" --headless --service "$url" "${storage[@]}" --script "$script" >/dev/null 2>"$dir/err" || status=$?
     stop_demo_service
-    rm -f "$dir/port.$i"
     total=$((total + 1))
     if [ "$status" -ne "$want" ] || grep -qE "Sanitizer|runtime error:|Error in posted completion" "$dir/err"; then
       bad=$((bad + 1))

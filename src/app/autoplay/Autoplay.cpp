@@ -215,7 +215,9 @@ void Autoplay::endOfGame() {
   endCounted_ = true;
   ++gamesDone_;
   if (options_.gameDone) options_.gameDone(gamesDone_);
-  if (gamesDone_ >= options_.games) finish(0, "");
+  if (gamesDone_ < options_.games) return;
+  if (options_.until.empty()) finish(0, "");
+  else finish(1, "autoplay: played to the end page and never reached " + options_.until);
 }
 
 void Autoplay::screenChanged(const Scene& scene) {

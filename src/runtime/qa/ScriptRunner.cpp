@@ -139,6 +139,7 @@ DisplayObject* ScriptRunner::resolve(std::string_view path) const {
 
 DisplayObject& ScriptRunner::require(std::string_view path) const {
   checkPath(path);
+  if (path == "stage") return runtime_.stage();
   const Clip* from = &root_;
   std::string_view rel = path;
   if (rel.rfind("stage.", 0) == 0) {

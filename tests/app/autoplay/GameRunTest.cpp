@@ -32,7 +32,7 @@ struct Playthrough {
   std::vector<int> gamesDone;  // as reported at each settled end page
 };
 
-Playthrough playTheGame(const autoplay::Pace& pace, int games = 1) {
+Playthrough playTheGame(const autoplay::Pace& pace, int games = 1, std::string until = "") {
   Playthrough run;
   fs::path dir = fs::temp_directory_path() / ("sudsy-autoplay-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -58,6 +58,7 @@ Playthrough playTheGame(const autoplay::Pace& pace, int games = 1) {
       options.out = &out;
       options.err = &err;
       options.games = games;
+      options.until = until;
       options.gameDone = [&run](int game) { run.gamesDone.push_back(game); };
       // AUTOPLAY_NARRATE=1 prints what the bot does, step by step, with its game time.
       if (std::getenv("AUTOPLAY_NARRATE")) options.narrate = &std::cout;
@@ -120,6 +121,17 @@ TEST(GameRun, PlaysGameAfterGameThroughTheReplayButton) {
   EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(joined(run.screens), std::string(kWholeRoad) + " " + kWholeRoad);
   EXPECT_EQ(run.gamesDone, (std::vector<int>{1, 2}));
+}
+
+// Stopping at a screen: on arrival when it comes, a failure when the game ends without it.
+TEST(GameRun, StopsOnTheScreenItWaitsForAndFailsWhenItNeverComes) {
+  Playthrough reached = playTheGame(autoplay::Pace::instant(), 1, "level2");
+  EXPECT_EQ(reached.status, 0) << reached.failure;
+  EXPECT_EQ(joined(reached.screens), "startpage selectionpage level1 selectionpage level2");
+
+  Playthrough never = playTheGame(autoplay::Pace::instant(), 1, "nosuchlabel");
+  EXPECT_EQ(never.status, 1);
+  EXPECT_NE(never.failure.find("never reached nosuchlabel"), std::string::npos) << never.failure;
 }
 
 }  // namespace

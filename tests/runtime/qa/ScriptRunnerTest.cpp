@@ -129,11 +129,12 @@ TEST_F(ScriptRunnerTest, ExpectVisibleFalseHoldsOffTheDisplayList) {
 
 TEST_F(ScriptRunnerTest, PrintDescribesClipsAndTextFields) {
   button->setX(200.456);
-  EXPECT_FALSE(run("print playscreen.playBut\nprint playscreen.playBut.txt\nprint stage.overlay"));
+  EXPECT_FALSE(run("print playscreen.playBut\nprint playscreen.playBut.txt\nprint stage.overlay\nprint stage"));
   EXPECT_EQ(out.str(),
             "playscreen.playBut frame=1 label= visible=true x=200.46 y=100\n"
             "playscreen.playBut.txt frame=1 label= visible=true x=0 y=0 text=\"Say \\\"hi\\\"\\n\"\n"
-            "stage.overlay frame=1 label= visible=true x=0 y=0\n");
+            "stage.overlay frame=1 label= visible=true x=0 y=0\n"
+            "stage frame=1 label= visible=true x=0 y=0\n");
 }
 
 TEST_F(ScriptRunnerTest, ExpectPropertyHoldsWithinItsTolerance) {
