@@ -1,5 +1,7 @@
-// sudsy-icongen ICON.json OUTDIR SIZE...: the icon drawing (class "SudsyIcon", a 256 x 256 box)
-// as OUTDIR/NxN/apps/NAME.png for each size, in the layout of the hicolor icon theme.
+// sudsy-icongen ICON.json OUTDIR NAME SIZE...: the icon drawing (class "SudsyIcon", a 256 x 256
+// box) as OUTDIR/NxN/apps/NAME.png for each size, and OUTDIR/scalable/apps/NAME.svg for the size
+// "scalable", in the layout of the hicolor icon theme.
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <filesystem>
@@ -41,6 +43,20 @@ int main(int argc, char** argv) {
   if (!shape || !shape->art()) return fail("the class SudsyIcon must hold one drawing");
 
   for (int i = 4; i < argc; ++i) {
+    if (std::string(argv[i]) == "scalable") {
+      fs::path dir = fs::path(argv[2]) / "scalable" / "apps";
+      fs::create_directories(dir);
+      fs::path file = dir / (std::string(argv[3]) + ".svg");
+      cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), kBox, kBox);
+      cairo_t* cr = cairo_create(svg);
+      backend::ArtRasterizer::draw(cr, *shape->art());
+      cairo_destroy(cr);
+      cairo_surface_finish(svg);
+      const bool ok = cairo_surface_status(svg) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(svg);
+      if (!ok) return fail("cannot write " + file.string());
+      continue;
+    }
     int size = std::atoi(argv[i]);
     if (size < 8 || size > kMaxSize) return fail(std::string("no icon size ") + argv[i]);
     double scale = size / kBox;

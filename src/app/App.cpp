@@ -253,6 +253,8 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     backend::WindowOptions window;
     window.width = o.windowWidth;
     window.height = o.windowHeight;
+    window.desktopId = SUDSY_APP_ID;
+    window.iconFile = (layout.icons / "128x128" / "apps" / (SUDSY_APP_ID ".png")).string();
     backend::Host host(runtime, metrics, window);
     host.window().describeScreen(runtime.device());
     // Headless runs stay deterministic: only the window hears the system's network changes.

@@ -10,6 +10,7 @@ namespace app {
 struct InstallLayout {
   std::filesystem::path assets;     // symbols/, lang/, sounds/
   std::filesystem::path fontCache;  // the font caches made when the game was built
+  std::filesystem::path icons;      // the hicolor icon theme's folder of the game's icons
   bool buildTree = false;           // a developer's build, run where it was built
 };
 

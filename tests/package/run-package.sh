@@ -18,8 +18,10 @@ root=$dir/root
 dpkg-deb -x "$deb" "$root"
 
 for f in usr/games/sudsy usr/share/games/sudsy/symbols usr/share/games/sudsy/lang usr/share/games/sudsy/sounds \
-  usr/lib/games/sudsy/fontconfig usr/share/applications/app.sudsy.Sudsy.desktop usr/share/metainfo/app.sudsy.Sudsy.metainfo.xml \
-  usr/share/icons/hicolor/48x48/apps/app.sudsy.Sudsy.png usr/share/man/man6/sudsy.6.gz usr/share/doc/sudsy/copyright; do
+  usr/lib/games/sudsy/fontconfig usr/share/applications/app.sudsy.sudsy.desktop usr/share/metainfo/app.sudsy.sudsy.metainfo.xml \
+  usr/share/icons/hicolor/48x48/apps/app.sudsy.sudsy.png usr/share/icons/hicolor/128x128/apps/app.sudsy.sudsy.png \
+  usr/share/icons/hicolor/scalable/apps/app.sudsy.sudsy.svg usr/share/man/man6/sudsy.6.gz usr/share/doc/sudsy/copyright \
+  usr/share/doc/sudsy/changelog.gz; do
   [ -e "$root/$f" ] || { echo "the package lacks /$f"; exit 1; }
 done
 # One cache per font directory, made at build time for the fonts the package depends on.
@@ -27,11 +29,26 @@ done
   echo "the package lacks the font caches"
   exit 1
 }
-desktop-file-validate "$root/usr/share/applications/app.sudsy.Sudsy.desktop"
-appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/app.sudsy.Sudsy.metainfo.xml" >"$dir/appstream.log" 2>&1 || {
+desktop-file-validate "$root/usr/share/applications/app.sudsy.sudsy.desktop"
+"$(dirname "$0")/../../packaging/validate-metainfo.sh" "$root/usr/share/metainfo/app.sudsy.sudsy.metainfo.xml" \
+  >"$dir/appstream.log" 2>&1 || {
   cat "$dir/appstream.log"
   exit 1
 }
+# The store's screenshots are the ones in the repository, and each has a caption in every language.
+for shot in $(grep -o 'store-[a-z0-9]*\.png' "$root/usr/share/metainfo/app.sudsy.sudsy.metainfo.xml"); do
+  [ -f "$(dirname "$0")/../../docs/screenshots/$shot" ] || { echo "the metainfo names $shot, which docs/screenshots lacks"; exit 1; }
+done
+langs=$(grep -c '<lang>' "$root/usr/share/metainfo/app.sudsy.sudsy.metainfo.xml")
+captions=$(grep -c '<caption' "$root/usr/share/metainfo/app.sudsy.sudsy.metainfo.xml")
+shots=$(grep -c '<screenshot[ >]' "$root/usr/share/metainfo/app.sudsy.sudsy.metainfo.xml")
+[ "$shots" -ge 3 ] && [ "$captions" -eq $((shots * langs)) ] || {
+  echo "$shots screenshots with $captions captions in $langs languages"
+  exit 1
+}
+# The desktop entry says the window's class, which the program sets.
+grep -qx 'StartupWMClass=app.sudsy.sudsy' "$root/usr/share/applications/app.sudsy.sudsy.desktop"
+grep -q 'app.sudsy.sudsy' "$root/usr/games/sudsy" || { echo "the program does not name its window class"; exit 1; }
 
 touch "$dir/not-a-directory"
 for home in "$dir/not-a-directory/home" /proc; do

@@ -106,6 +106,15 @@ void drawPrimitive(cairo_t* cr, const rt::VectorPrimitive& item) {
 
 }  // namespace
 
+void ArtRasterizer::draw(cairo_t* cr, const rt::VectorArt& art) {
+  cairo_save(cr);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (const auto& item : art.items()) drawPrimitive(cr, item);
+  cairo_restore(cr);
+}
+
 Raster ArtRasterizer::rasterize(const rt::VectorArt& art, double scale, int maxPixels) {
   Raster out;
   const rt::Rect& b = art.bounds();
@@ -123,10 +132,7 @@ Raster ArtRasterizer::rasterize(const rt::VectorArt& art, double scale, int maxP
   cairo_t* cr = cairo_create(out.surface.get());
   cairo_translate(cr, -x0, -y0);
   cairo_scale(cr, scale, scale);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (const auto& item : art.items()) drawPrimitive(cr, item);
+  draw(cr, art);
   cairo_destroy(cr);
   cairo_surface_flush(out.surface.get());
   return out;

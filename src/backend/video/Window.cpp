@@ -1,6 +1,9 @@
 #include "backend/video/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
 
 #include <stdexcept>
 
@@ -16,6 +19,11 @@ Window::Window(const WindowOptions& options, double stageWidth, double stageHeig
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   // Touches arrive as finger events; mouse events synthesised from them would be a second pointer.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // Read when the video starts; a value the user set wins.
+  if (!options.desktopId.empty()) {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", options.desktopId.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.desktopId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("video: cannot start SDL video: ") + SDL_GetError());
 
@@ -34,6 +42,15 @@ Window::Window(const WindowOptions& options, double stageWidth, double stageHeig
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("video: cannot open a window: " + error);
+  }
+
+  if (!headless_ && !options.iconFile.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.iconFile.c_str())) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      rt::trace("video: no window icon from " + options.iconFile + ": " + IMG_GetError());
+    }
   }
 
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;

@@ -17,6 +17,11 @@ struct WindowOptions {
   int width = 0;
   int height = 0;
   std::string title = "Sudsy";
+  // The window's class (X11) or application id (Wayland), which the desktop matches with the
+  // desktop entry's StartupWMClass and name; empty leaves SDL's default, the program's name.
+  std::string desktopId;
+  // A PNG for the window's icon; a missing or unreadable one is traced and the window has none.
+  std::string iconFile;
 };
 
 // The window and its SDL renderer. Prefers SDL's OpenGL renderer, the same path on a GPU and
