@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "runtime/Trace.h"
+#include "soundgen/Generate.h"
+#include "soundgen/Ogg.h"
 
 namespace fs = std::filesystem;
 using backend::MixerSoundOutput;
@@ -90,6 +92,28 @@ class MixerSoundOutputTest : public ::testing::Test {
   fs::path root_;
   fs::path dir_;
 };
+
+// The game ships Ogg Vorbis: a sound class plays from NAME.ogg, which wins over a NAME.wav, and
+// a damaged Ogg stays silent with a trace.
+TEST_F(MixerSoundOutputTest, PlaysOggVorbisBeforeWav) {
+  soundgen::Sound tone{1, {}};
+  for (int i = 0; i < soundgen::kSampleRate * 2; ++i) tone.samples.push_back(0.3 * std::sin(i * 0.06));
+  soundgen::writeOgg(dir_ / "tone.ogg", tone, "tone", soundgen::kOggQuality);
+  std::ofstream(dir_ / "tone.wav", std::ios::binary) << "not a WAV: must not be read";
+  std::ofstream(dir_ / "broken.ogg", std::ios::binary) << "OggS and nothing more";
+  rt::TraceCapture capture;
+  MixerSoundOutput out(dir_.string());
+  auto tonePlay = out.play("tone", 1, 1.0);
+  EXPECT_NE(tonePlay, 0u);
+  EXPECT_TRUE(out.isPlaying(tonePlay));
+  EXPECT_EQ(out.play("broken", 1, 1.0), 0u);
+  bool traced = false;
+  for (const auto& l : capture.lines()) {
+    traced = traced || l.find("broken.ogg") != std::string::npos;
+    EXPECT_EQ(l.find("tone"), std::string::npos) << l;
+  }
+  EXPECT_TRUE(traced);
+}
 
 TEST_F(MixerSoundOutputTest, PlaybacksHaveTheirOwnChannelsAndVolumes) {
   MixerSoundOutput out(dir_.string());

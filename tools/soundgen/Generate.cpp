@@ -4,18 +4,22 @@
 
 #include "soundgen/Catalog.h"
 #include "soundgen/Mix.h"
+#include "soundgen/Ogg.h"
 #include "soundgen/Wav.h"
 
 namespace soundgen {
 
-std::vector<WrittenSound> writeAllSounds(const std::filesystem::path& dir) {
+std::vector<WrittenSound> writeAllSounds(const std::filesystem::path& dir, SoundFormat format) {
   std::filesystem::create_directories(dir);
   std::vector<WrittenSound> written;
   for (const Recipe& recipe : catalog()) {
     Sound sound = finishedSound(recipe);
-    std::filesystem::path path = dir / (std::string(recipe.name) + ".wav");
-    writeWav(path, sound);
-    written.push_back({std::string(recipe.name), path, sound.channels, sound.seconds(), 20.0 * std::log10(peak(sound))});
+    const std::string name(recipe.name);
+    std::filesystem::path path = dir / (name + (format == SoundFormat::Ogg ? ".ogg" : ".wav"));
+    if (format == SoundFormat::Ogg) writeOgg(path, sound, name, kOggQuality);
+    else writeWav(path, sound);
+    written.push_back({name, path, sound.channels, sound.seconds(), 20.0 * std::log10(peak(sound)),
+                       std::filesystem::file_size(path)});
   }
   return written;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,9 +13,16 @@ struct WrittenSound {
   int channels;
   double seconds;
   double peakDb;
+  std::uintmax_t bytes;
 };
 
-// Writes <dir>/<class>.wav for every recipe, creating dir as needed.
-std::vector<WrittenSound> writeAllSounds(const std::filesystem::path& dir);
+enum class SoundFormat { Wav, Ogg };
+
+// Ogg Vorbis quality of the shipped sounds: a tenth of the WAV's size with no loss to hear in
+// these bright synthetic sounds (README: Sounds).
+inline constexpr float kOggQuality = 0.4f;
+
+// Writes <dir>/<class>.wav (or .ogg) for every recipe, creating dir as needed.
+std::vector<WrittenSound> writeAllSounds(const std::filesystem::path& dir, SoundFormat format = SoundFormat::Wav);
 
 }  // namespace soundgen

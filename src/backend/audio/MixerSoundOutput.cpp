@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "backend/audio/QuietStderr.h"
 #include "runtime/Trace.h"
@@ -71,7 +72,10 @@ Mix_Chunk* MixerSoundOutput::chunk(std::string_view soundClass) {
   std::string name(soundClass);
   if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
-  const std::string path = dir_ + "/" + name + ".wav";
+  // The game's sounds are Ogg Vorbis; a WAV of the same name serves where there is none.
+  std::string path = dir_ + "/" + name + ".ogg";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) path = dir_ + "/" + name + ".wav";
   if (!plausibleClassName(soundClass)) {
     rt::trace("sound: \"" + name + "\" is not a sound class name, it stays silent");
   } else if (!(c = Mix_LoadWAV(path.c_str()))) {
