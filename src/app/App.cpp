@@ -43,11 +43,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Fonts come with the caches made when the game was built; a directory whose cache is stale
-// (its fonts changed since) is scanned and its cache kept in the user's cache. Fontconfig writes
-// into the first cache folder it can, so the user's comes first: the installed one is only read.
-void useFontCaches(const InstallLayout& layout, const AppOptions& o) {
-  backend::PrivateFonts::setCacheDirs({o.cacheDir + "/fontconfig", layout.fontCache.string(), "/var/cache/fontconfig"});
+// The system's font caches (made by fc-cache when the font packages were installed) serve; a
+// directory whose cache is missing or stale is scanned and its cache kept in the user's cache,
+// which comes first since fontconfig writes into the first cache folder it can. Caches shipped
+// with the game made no first start faster (README: Fonts) and would describe the build
+// machine's fonts, so there are none.
+void useFontCaches(const AppOptions& o) {
+  backend::PrivateFonts::setCacheDirs({o.cacheDir + "/fontconfig", "/var/cache/fontconfig"});
 }
 
 // Only an absolute home is one: "." (no $HOME) would read the working directory.
@@ -212,7 +214,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   const InstallLayout layout = programLayout(programPath);
   const fs::path assets = o.assetsDir.empty() ? layout.assets : fs::path(o.assetsDir);
 
-  useFontCaches(layout, o);
+  useFontCaches(o);
   backend::PangoTextMetrics metrics;
   rt::TextField::setMetrics(&metrics);
   if (int scanned = static_cast<int>(backend::PrivateFonts::installedNotoDirs().size()) - metrics.fonts().cachedDirCount();

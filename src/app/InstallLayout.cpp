@@ -5,10 +5,9 @@ namespace app {
 InstallLayout layoutFor(const std::filesystem::path& programDir) {
   std::error_code ec;
   if (std::filesystem::is_directory(programDir / "assets", ec))
-    return {programDir / "assets", programDir / "fontconfig", programDir / "packaging" / "icons", true};
+    return {programDir / "assets", programDir / "packaging" / "icons", true};
   std::filesystem::path prefix = programDir.parent_path();
-  return {prefix / "share" / "games" / "sudsy", prefix / "lib" / "games" / "sudsy" / "fontconfig",
-          prefix / "share" / "icons" / "hicolor"};
+  return {prefix / "share" / "games" / "sudsy", prefix / "share" / "icons" / "hicolor"};
 }
 
 InstallLayout programLayout(const std::string& programPath) {

@@ -9,7 +9,6 @@ namespace app {
 // installed package and a package unpacked anywhere all work without settings.
 struct InstallLayout {
   std::filesystem::path assets;     // symbols/, lang/, sounds/
-  std::filesystem::path fontCache;  // the font caches made when the game was built
   std::filesystem::path icons;      // the hicolor icon theme's folder of the game's icons
   bool buildTree = false;           // a developer's build, run where it was built
 };

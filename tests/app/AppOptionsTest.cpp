@@ -118,16 +118,14 @@ TEST(InstallLayout, FindsTheDataFromTheProgramsPlace) {
   fs::path root = fs::temp_directory_path() / ("sudsy-layout-" + std::to_string(::getpid()));
   fs::create_directories(root / "build" / "assets");
   fs::create_directories(root / "usr" / "games");
-  const std::tuple<fs::path, fs::path, fs::path, fs::path> cases[] = {
-      {root / "build", root / "build" / "assets", root / "build" / "fontconfig", root / "build" / "packaging" / "icons"},
-      {root / "usr" / "games", root / "usr" / "share" / "games" / "sudsy",
-       root / "usr" / "lib" / "games" / "sudsy" / "fontconfig", root / "usr" / "share" / "icons" / "hicolor"},
-      {"/usr/games", "/usr/share/games/sudsy", "/usr/lib/games/sudsy/fontconfig", "/usr/share/icons/hicolor"},
+  const std::tuple<fs::path, fs::path, fs::path> cases[] = {
+      {root / "build", root / "build" / "assets", root / "build" / "packaging" / "icons"},
+      {root / "usr" / "games", root / "usr" / "share" / "games" / "sudsy", root / "usr" / "share" / "icons" / "hicolor"},
+      {"/usr/games", "/usr/share/games/sudsy", "/usr/share/icons/hicolor"},
   };
-  for (const auto& [program, assets, fonts, icons] : cases) {
+  for (const auto& [program, assets, icons] : cases) {
     InstallLayout l = layoutFor(program);
     EXPECT_EQ(l.assets, assets) << program;
-    EXPECT_EQ(l.fontCache, fonts) << program;
     EXPECT_EQ(l.icons, icons) << program;
   }
   fs::remove_all(root);

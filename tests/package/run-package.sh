@@ -18,17 +18,12 @@ root=$dir/root
 dpkg-deb -x "$deb" "$root"
 
 for f in usr/games/sudsy usr/share/games/sudsy/symbols usr/share/games/sudsy/lang usr/share/games/sudsy/sounds \
-  usr/lib/games/sudsy/fontconfig usr/share/applications/app.sudsy.sudsy.desktop usr/share/metainfo/app.sudsy.sudsy.metainfo.xml \
+  usr/share/applications/app.sudsy.sudsy.desktop usr/share/metainfo/app.sudsy.sudsy.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/app.sudsy.sudsy.png usr/share/icons/hicolor/128x128/apps/app.sudsy.sudsy.png \
   usr/share/icons/hicolor/scalable/apps/app.sudsy.sudsy.svg usr/share/man/man6/sudsy.6.gz usr/share/doc/sudsy/copyright \
   usr/share/doc/sudsy/changelog.gz; do
   [ -e "$root/$f" ] || { echo "the package lacks /$f"; exit 1; }
 done
-# One cache per font directory, made at build time for the fonts the package depends on.
-[ "$(find "$root/usr/lib/games/sudsy/fontconfig" -name '*.cache-*' | wc -l)" -ge 2 ] || {
-  echo "the package lacks the font caches"
-  exit 1
-}
 desktop-file-validate "$root/usr/share/applications/app.sudsy.sudsy.desktop"
 "$(dirname "$0")/../../packaging/validate-metainfo.sh" "$root/usr/share/metainfo/app.sudsy.sudsy.metainfo.xml" \
   >"$dir/appstream.log" 2>&1 || {
@@ -63,7 +58,7 @@ for home in "$dir/not-a-directory/home" /proc; do
   }
   grep -q "the game's records are not kept" "$trace" || { echo "HOME=$home: the lost records are not traced"; exit 1; }
   if grep -q "font directories had no valid cache" "$trace"; then
-    echo "HOME=$home: the installed font caches were not used"
+    echo "HOME=$home: the system's font caches were not used"
     exit 1
   fi
 done
