@@ -122,6 +122,20 @@ void DemoService::stop() {
   server_.stop();
 }
 
+bool DemoService::hostilePicture(const std::string& name, httplib::Response& res) {
+  switch (options_.pictures) {
+    case Pictures::Normal: return false;
+    case Pictures::Bomb: res.set_content(pictureBomb(), "image/png"); return true;
+    case Pictures::Scans: res.set_content(scanBomb(), "image/jpeg"); return true;
+    case Pictures::Gzip:
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(gzipBomb(), "image/png");
+      return true;
+    case Pictures::Redirect: res.set_redirect("http://icons.probe.invalid/" + name); return true;
+  }
+  return false;
+}
+
 std::string DemoService::origin(const httplib::Request& req) const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
@@ -208,6 +222,18 @@ json DemoService::auth(const httplib::Request& req, Fault fault) {
 json DemoService::moreApps(const httplib::Request& req) const {
   const auto skip = installedKeys(req);
   json games = json::array();
+  for (int i = 0; i < options_.games; ++i) {
+    const Game& g = kGames[static_cast<size_t>(i) % kGames.size()];
+    games.push_back({{"campaign_id", kMoreAppsCampaign},
+                     {"id_game", 1000 + i},
+                     {"title", std::string(g.name) + " " + std::to_string(i + 1)},
+                     {"icon_url", origin(req) + "images/uploads/many-" + std::to_string(i) + ".png"},
+                     {"icon_last_update", kIconStamp},
+                     {"market_url", marketUrl(g)},
+                     {"priority", i + 1},
+                     {"featured", i % 7 == 0 ? 1 : 0}});
+  }
+  if (options_.games > 0) return {{"total", games.size()}, {"games", games}};
   int priority = 1;
   for (const Game& g : kGames) {
     if (installed(g, skip)) continue;
@@ -226,6 +252,15 @@ json DemoService::moreApps(const httplib::Request& req) const {
 json DemoService::campaign(int id, const httplib::Request& req) const {
   const auto skip = installedKeys(req);
   json games = json::array();
+  for (int i = 0; i < options_.games; ++i) {
+    const Game& g = kGames[static_cast<size_t>(i) % kGames.size()];
+    games.push_back({{"campaign_id", id},
+                     {"game_id", 1000 + i},
+                     {"icon", "many-" + std::to_string(i) + ".png"},
+                     {"market_url", marketUrl(g)},
+                     {"name", g.name}});
+  }
+  if (options_.games > 0) return {{"total", games.size()}, {"games", games}};
   const size_t first = id == kBannerCampaignA ? 0 : 4;
   for (size_t i = first; i < first + 4; ++i) {
     const Game& g = kGames[i];
@@ -279,7 +314,11 @@ void DemoService::routes() {
   server_.Post("/index.php", protocol);
 
   server_.Get(R"(/images/uploads/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string name = req.matches[1];
+    std::string name = req.matches[1];
+    if (hostilePicture(name, res)) return;
+    // many-N.png is one of the catalogue's icons.
+    if (name.rfind("many-", 0) == 0)
+      name = iconFile(kGames[static_cast<size_t>(std::atoi(name.c_str() + 5)) % kGames.size()]);
     if (safeFileName(name))
       for (const auto& dir : options_.uploads)
         if (auto bytes = readFile(std::filesystem::path(dir) / name)) {
@@ -290,6 +329,10 @@ void DemoService::routes() {
   });
 
   server_.Get("/privacy-policy.html", [this](const httplib::Request&, httplib::Response& res) {
+    if (options_.pictures == Pictures::Redirect) {
+      res.set_redirect("http://policy.probe.invalid/privacy-policy.html");
+      return;
+    }
     if (auto page = readFile(std::filesystem::path(options_.dataDir) / "privacy-policy.html")) {
       res.set_content(*page, "text/html; charset=utf-8");
       return;

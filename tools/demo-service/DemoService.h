@@ -11,6 +11,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "Hostile.h"
+
 namespace demo {
 
 // Answers that go wrong on purpose, for tests ("fail": success false, and no games in the list
@@ -29,6 +31,11 @@ struct Options {
   std::string faultOnly;  // the route (r=...) the fault applies to; empty for every route
   int bannerVersion = 2;
   int bannerAlign = 0;
+  // The hostile modes: what every icon, banner picture (and, under redirect, the policy page)
+  // is answered with, and how many games the more-apps list and the campaigns hold (their
+  // icons named many-N.png, each one of the catalogue's).
+  Pictures pictures = Pictures::Normal;
+  int games = 0;  // 0: the catalogue's eight
 };
 
 // The demo cross-promotion service: every request of the game's client, a catalogue of eight
@@ -49,6 +56,8 @@ class DemoService {
   // Applies a fault to a protocol answer: waits for slow and hold; true when it answered itself.
   bool faulted(Fault fault, httplib::Response& res);
   std::string origin(const httplib::Request& req) const;
+  // Answers a picture request as the hostile mode says; false for a normal answer.
+  bool hostilePicture(const std::string& name, httplib::Response& res);
 
   nlohmann::json auth(const httplib::Request& req, Fault fault);
   nlohmann::json moreApps(const httplib::Request& req) const;

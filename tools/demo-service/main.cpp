@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,8 @@ const char* kUsage =
     "  --slow-ms N          delay of the slow fault (default 3000)\n"
     "  --banner-version N   banner_version in the auth answer (0: left out)\n"
     "  --banner-align N     banner_align in the auth answer (0: left out)\n"
+    "  --pictures MODE      hostile pictures: normal, bomb, gzip, scans, redirect (see Hostile.h)\n"
+    "  --games N            lists and campaigns of N games (0: the catalogue's eight)\n"
     "  --draw-icons DIR     draw the catalogue's icons and backgrounds as PNG into DIR, then exit\n";
 
 bool number(const std::string& s, int& out) {
@@ -76,7 +79,15 @@ int main(int argc, char** argv) {
       numeric(options.bannerVersion);
     else if (a == "--banner-align")
       numeric(options.bannerAlign);
-    else if (a == "--fault") {
+    else if (a == "--games") {
+      numeric(options.games);
+      options.games = std::clamp(options.games, 0, 10'000);
+    } else if (a == "--pictures") {
+      if (!demo::parsePictures(value(), options.pictures)) {
+        std::cerr << "sudsy-demo-service: unknown pictures mode\n" << kUsage;
+        return 2;
+      }
+    } else if (a == "--fault") {
       if (!demo::parseFault(value(), options.fault)) {
         std::cerr << "sudsy-demo-service: unknown fault\n" << kUsage;
         return 2;
