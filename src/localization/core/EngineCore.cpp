@@ -134,11 +134,9 @@ int EngineCore::sizeStepOf(const Language& language) const {
 }
 
 int EngineCore::sizeStepFor(const rt::TextField& field) const {
-  // A field written in a language of its own (a name in the picker) takes that language's step.
-  if (!field.lang().empty())
-    if (const Language* own = findLanguage([&](const Language& l) { return contentTagOf(l) == field.lang(); }))
-      return sizeStepOf(*own);
-  return sizeStep();
+  // A field written in a language of its own (a name in the picker) keeps the size it was fitted
+  // to, so that the names stand side by side at one size.
+  return field.lang().empty() ? sizeStep() : 0;
 }
 
 void EngineCore::redrawEveryNseconds(double seconds, int framesPerSecond) {

@@ -85,8 +85,8 @@ class EngineCore : public DictionaryCore {
 
   const std::vector<std::unique_ptr<Language>>& languages() const { return _arrLang; }
   const Language* langNow() const { return _langNow; }
-  // The font-size step of the current language, and the one a fitted field gets: that of the
-  // language the field is written in when it has one of its own, else the current one's.
+  // The font-size step of the current language, and the one a fitted field gets: none for a
+  // field written in a language of its own (the picker's names), else the current one's.
   int sizeStep() const;
   int sizeStepFor(const rt::TextField& field) const;
   // The case rules of the current language for the text engine's case mapping ("" neutral).

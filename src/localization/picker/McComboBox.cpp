@@ -6,6 +6,7 @@
 
 #include "localization/Localization.h"
 #include "runtime/Runtime.h"
+#include "runtime/Stage.h"
 #include "runtime/TextField.h"
 #include "runtime/Trace.h"
 
@@ -58,6 +59,8 @@ McComboBox::McComboBox(std::shared_ptr<const rt::Timeline> timeline, rt::Runtime
   _selectPopUp->setAlpha(0);
   // Hidden from the start as well: an invisible but shown grid would take taps until the first tick.
   _selectPopUp->setVisible(false);
+  _selectPopUp->setScaleX(kGridScale);
+  _selectPopUp->setScaleY(kGridScale);
   addChild(_selectPopUp);
 
   addEventListener(rt::MouseEvent::MOUSE_OVER, "McComboBox.over", [this](rt::Event&) { _selectPopUpShow = true; });
@@ -127,11 +130,27 @@ void McComboBox::redrawChosenLang(const LocLanguage& lang) {
   if (rt::Clip* flag = clip("flag"); flag && hasLabel(*flag, lang.iconLabel)) flag->gotoAndStop(lang.iconLabel);
   rt::TextField* txt = textField("txt");
   if (!txt) return;
-  txt->setY(0);
+  if (!boxTextY_) boxTextY_ = txt->y();
+  txt->setY(*boxTextY_);
   txt->setLang(_loc.contentTagOf(lang));
   // Two lines, so that a name with its region ("ESPAÑOL (ARGENTINA)") breaks before the region
-  // instead of shrinking to an unreadable size on one line.
-  _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), kBoxNameLines, 20);
+  // instead of shrinking to an unreadable size on one line. Every name that fits at the box's
+  // one size is drawn at it; only a longer one shrinks.
+  _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), kBoxNameLines, kBoxNameSize);
+}
+
+void McComboBox::keepGridOnStage() {
+  // Centred over the box, the larger grid may reach past the stage's side: it moves in.
+  _selectPopUp->setX(0);
+  rt::Stage* on = stage();
+  if (!on) return;
+  const rt::Rect grid = _selectPopUp->getBounds();
+  const double scale = concatenatedMatrix().a;
+  if (grid.width <= 0 || scale <= 0) return;
+  double shift = 0;
+  if (grid.x < kGridMargin) shift = kGridMargin - grid.x;
+  else if (grid.x + grid.width > on->stageWidth() - kGridMargin) shift = on->stageWidth() - kGridMargin - grid.x - grid.width;
+  _selectPopUp->setX(shift / scale);
 }
 
 McComboBox* McComboBox::INS() { return _arrBtn.size() < 2 ? nullptr : this; }
@@ -147,6 +166,13 @@ void McComboBox::pick(const LocBtnMc& button) {
 void McComboBox::tick() {
   if (!visible() || !parent()) return;
   rt::Clip& popUp = *_selectPopUp;
+  // Wherever the picker moves, its grid (shown or about to be) stays on the stage.
+  const rt::Matrix at = concatenatedMatrix();
+  if (!gridPlaced_ || at.tx != gridPlacedAt_.tx || at.ty != gridPlacedAt_.ty || at.a != gridPlacedAt_.a) {
+    keepGridOnStage();
+    gridPlaced_ = true;
+    gridPlacedAt_ = at;
+  }
   if (_selectPopUpShow) {
     popUp.setVisible(true);
     if (popUp.alpha() < 1) popUp.setAlpha(std::min(1.0, popUp.alpha() + 0.5));

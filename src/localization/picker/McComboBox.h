@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,12 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   static constexpr double kFirstRowY = -26;
   static constexpr double kRowHeight = 30;
   static constexpr int kBoxNameLines = 2;
+  // The one size of the names in the box (those that do not fit at it shrink).
+  static constexpr int kBoxNameSize = 16;
+  // The grid is drawn this much larger than its layout units, for a child's finger, and kept
+  // this far inside the stage.
+  static constexpr double kGridScale = 1.25;
+  static constexpr double kGridMargin = 6;
 
   using ChangeLang = std::function<void(const LocLanguage&)>;
 
@@ -71,6 +78,7 @@ class McComboBox : public rt::Clip, public LanguagePicker {
 
  private:
   void pick(const LocBtnMc& button);
+  void keepGridOnStage();
   void tick();
   void bindTick();
   void unbindTick();
@@ -84,6 +92,9 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   bool _selectPopUpShow = false;
   std::vector<std::shared_ptr<LocBtnMc>> _arrBtn;
   rt::Subscription tick_;
+  std::optional<double> boxTextY_;  // where the art puts the box's name
+  bool gridPlaced_ = false;
+  rt::Matrix gridPlacedAt_;  // the picker's place on the stage when the grid was last kept on it
 };
 
 }  // namespace localization

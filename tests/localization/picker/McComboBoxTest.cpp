@@ -208,27 +208,29 @@ TEST_F(GamePicker, EveryButtonShowsItsOwnFlagAndNameAndIsNamedForItsFlag) {
 
 // FixedTextMetrics: a code point is 0.6 × size wide, a line 1.2 × size tall, so in the box's
 // 94 × 44 field a name of n code points fits on one line where 0.6 × size × n + 5 <= 94, and on
-// two where 2.4 × size + 5 <= 44 as well.
-TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsFittedFromTwentyDownOnAtMostTwoLines) {
+// two where 2.4 × size + 5 <= 44 as well. Every name that fits at the box's one size, 16, is drawn
+// at it, whatever the language's size step; only a longer one shrinks.
+TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsAtOneSizeWhereItFitsOnAtMostTwoLines) {
   struct Case {
     const char* iconLabel;
     const char* text;
-    int size;  // after the language's size step
     int lines;
+    int size = 16;
   };
   const Case cases[] = {
-      {"de", "DEUTSCH", 20, 1},                 // fits at the start size
-      {"tr", "TÜRKÇE", 20, 1},                  // Turkish capitals
-      {"sv", "SVENSKA", 18, 1},                 // fits at 20, then Swedish's step of −2
-      {"fr", "FRANÇAIS", 17, 1},                // 18 fits, then −1
-      {"pl", "POLSKI", 19, 1},                  // fits at 20, then −1
-      {"ms", "BAHASA\nMELAYU", 16, 2},          // broken at the blank once it is too wide
-      {"hi", "हिन्दी", 20, 1},                       // no capitals in the script
-      {"ru", "РУССКИЙ", 20, 1},                 // Cyrillic throughout
-      {"es_mx", "ESPAÑOL\n(MÉXICO)", 16, 2},    // the region on its own line
-      {"es_ar", "ESPAÑOL\n(ARGENTINA)", 13, 2},  // 0.6 × 13 × 11 + 5 = 90.8
-      {"zh", "简体中文", 20, 1},
-      {"zh_tw", "繁體中文", 20, 1},
+      {"de", "DEUTSCH", 1},
+      {"tr", "TÜRKÇE", 1},               // Turkish capitals
+      {"sv", "SVENSKA", 1},              // no size step in the picker
+      {"fr", "FRANÇAIS", 1},
+      {"pl", "POLSKI", 1},
+      {"ms", "BAHASA\nMELAYU", 2},       // broken at the blank: too wide for one line
+      {"hi", "हिन्दी", 1},                    // no capitals in the script
+      {"ru", "РУССКИЙ", 1},              // Cyrillic throughout
+      {"es_mx", "ESPAÑOL\n(MÉXICO)", 2},  // the region on its own line
+      {"es_ar", "ESPAÑOL\n(ARGENTINA)", 2, 13},  // 0.6 × 13 × 11 + 5 <= 94
+      {"pt", "PORTUGUÊS\n(PORTUGAL)", 2, 14},
+      {"zh", "简体中文", 1},
+      {"zh_tw", "繁體中文", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.iconLabel);
@@ -237,12 +239,14 @@ TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsFittedFromTwentyDownOnAtMostTw
     EXPECT_EQ(boxText().text(), c.text);
     EXPECT_EQ(boxText().getTextFormat().size, c.size);
     EXPECT_TRUE(boxText().getTextFormat().bold);
-    EXPECT_DOUBLE_EQ(boxText().y(), -2 + 22 - 1.2 * c.size * c.lines / 2);
+    // Centred on the field's middle line, 5 + 44 / 2 = 27, inside the box's border.
+    EXPECT_DOUBLE_EQ(boxText().y(), -2 + 27 - 1.2 * c.size * c.lines / 2);
     EXPECT_EQ(picker_->findClip("flag").currentFrameLabel(), c.iconLabel);
   }
 }
 
-// A name is written in its own language, so it takes that language's size step, not the current one's.
+// A name is written in its own language and keeps the size it was fitted to, whatever language
+// is current: Swedish, French and Polish stand at their neighbours' size, without their steps.
 TEST_F(GamePicker, ButtonNamesKeepTheirSizeWhateverLanguageIsCurrent) {
   const auto sizes = [&] {
     std::string out;
@@ -251,9 +255,8 @@ TEST_F(GamePicker, ButtonNamesKeepTheirSizeWhateverLanguageIsCurrent) {
     return out;
   };
   const std::string german = sizes();
-  EXPECT_NE(german.find("sv=10 "), std::string::npos) << german;  // 12 fits, then Swedish's −2
-  EXPECT_NE(german.find("de=12 "), std::string::npos) << german;
-  EXPECT_NE(german.find("fr=11 "), std::string::npos) << german;
+  for (const char* name : {"sv=12 ", "de=12 ", "fr=12 ", "pl=12 "})
+    EXPECT_NE(german.find(name), std::string::npos) << german;
   for (std::string_view current : {"sv", "fr", "pl", "ar"}) {
     for (const auto& l : loc_->languages())
       if (l->iconLabel == current) loc_->changeLang(*l);
