@@ -2,7 +2,7 @@
 # Every QA script in qa/ with the test ads, whole and cut short by a failing line after a quarter,
 # half and three quarters of its lines: none may end in a signal or a sanitizer report. The whole
 # script may fail (it was written for its own ads), a cut one must fail with status 1.
-#   run-qa-sweep.sh SUDSY [JOBS]
+#   run-qa-sweep.sh SUDSY [JOBS]      (the scripts of $SUDSY_QA_DIR instead of qa/, when set)
 set -uo pipefail
 sudsy=$(realpath "$1")
 jobs=${2:-${SUDSY_JOBS:-$(nproc)}}
@@ -47,7 +47,7 @@ one() {
 export -f one
 export sudsy dir
 
-ls "$here"/../../qa/*.qa | while read -r s; do for c in 0 1 2 3; do echo "$s $c"; done; done >"$dir/runs"
+ls "${SUDSY_QA_DIR:-$here/../../qa}"/*.qa | while read -r s; do for c in 0 1 2 3; do echo "$s $c"; done; done >"$dir/runs"
 total=$(wc -l <"$dir/runs")
 xargs -P "$jobs" -L 1 bash -c 'one "$0" "$1"' <"$dir/runs" | tee "$dir/wrong"
 bad=$(grep -c ' cut [0-9]/4: ' "$dir/wrong")

@@ -1,3 +1,8 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <system_error>
 
@@ -8,6 +13,15 @@
 
 namespace rt {
 namespace {
+
+// Whether the process whose id starts `rest` ("<pid>-<n>") is running, and is not this one (whose
+// id may be an earlier run's, reused).
+bool writerRuns(std::string_view rest) {
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (error != std::errc() || end == rest.data() || pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
 
 namespace fs = std::filesystem;
 
@@ -79,12 +93,14 @@ bool LocalRecord::flush() {
 }
 
 LocalRecords::LocalRecords(fs::path dir) : dir_(std::move(dir)) {
-  // Only this process writes its records, so any temporary file here is left from a crash.
+  // A temporary file is left from a crash, unless its writer (named in it) still runs: a second
+  // game over the same folder must not take the first one's write away from under it.
   std::error_code ec;
   for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const auto marker = name.find(storage_detail::kTemporaryMarker);
-    if (marker != std::string::npos && name.substr(0, marker).ends_with(kExtension)) {
+    if (marker != std::string::npos && name.substr(0, marker).ends_with(kExtension) &&
+        !writerRuns(std::string_view(name).substr(marker + storage_detail::kTemporaryMarker.size()))) {
       std::error_code ignored;
       fs::remove(it->path(), ignored);
     }

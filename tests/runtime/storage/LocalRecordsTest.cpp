@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +22,22 @@ class LocalRecordsTest : public ::testing::Test {
   storage_test::TempDir tmp;
   std::filesystem::path dir = tmp / "records";
 };
+
+// A second game over the same folder leaves the first one's write in progress alone, and takes
+// away only what a writer that no longer runs left behind.
+TEST_F(LocalRecordsTest, OnlyTheTemporaryFilesOfWritersThatNoLongerRunAreRemoved) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string running = "localization.json.tmp-" + std::to_string(::getppid()) + "-0";
+  const std::string crashed = "localization.json.tmp-" + std::to_string(gone) + "-0";
+  const std::string mine = "localization.json.tmp-" + std::to_string(::getpid()) + "-7";  // an earlier run's id
+  std::filesystem::create_directories(dir);
+  for (const auto& name : {running, crashed, mine}) spit(dir / name, "{}");
+  rt::LocalRecords records(dir);
+  EXPECT_EQ(listing(dir), std::set<std::string>{running});
+}
 
 TEST_F(LocalRecordsTest, FlushedRecordsSurviveANewInstanceUnflushedOnesDoNot) {
   {
