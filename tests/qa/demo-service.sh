@@ -1,10 +1,11 @@
-# Sourced by the QA runners: start_demo_service SUDSY DIR starts the sudsy-demo-service built
-# beside the program SUDSY on a free loopback port, logging its requests to DIR/requests.jsonl,
-# and sets demo_pid and demo_url (ending in /). stop_demo_service ends it.
+# Sourced by the QA runners: start_demo_service SUDSY DIR [ARGS...] starts the sudsy-demo-service
+# built beside the program SUDSY on a free loopback port, logging its requests to
+# DIR/requests.jsonl, with ARGS added (say, its hostile modes), and sets demo_pid and demo_url
+# (ending in /). stop_demo_service ends it.
 demo_pid=
 demo_url=
 start_demo_service() {
-  "$(dirname "$1")/sudsy-demo-service" --port-file "$2/port" --log "$2/requests.jsonl" >/dev/null &
+  "$(dirname "$1")/sudsy-demo-service" --port-file "$2/port" --log "$2/requests.jsonl" "${@:3}" >/dev/null &
   demo_pid=$!
   for _ in $(seq 200); do
     [ -s "$2/port" ] && break

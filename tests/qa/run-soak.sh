@@ -3,7 +3,10 @@
 # the demo service, and the resident memory after each game must not grow by the bound or more
 # from game FROM to the last.
 #   run-soak.sh SUDSY [--games N] [--from K] [--max-growth PERCENT] [--curve FILE] [--ads BACKEND]
-# Defaults: 100 games, from game 10, under 5 %, curve to stdout only, ads none. The curve is
+#               [--hostile MODE] [--max-resident MB]
+# Defaults: 100 games, from game 10, under 5 %, curve to stdout only, ads none. --hostile runs the
+# demo service in that pictures mode (bomb, gzip, scans, redirect);
+# --max-resident bounds the resident memory after every game. The curve is
 # one line a game: "GAME RESIDENT_KB HEAP_KB CPU_SECONDS" (the processor time used so far).
 # On the way the bot opens and closes the privacy window on every start page, the leave dialog
 # (back key) on every visit of the selection page and the more-games panel on every end page;
@@ -11,7 +14,7 @@
 set -euo pipefail
 sudsy=$(realpath "$1")
 shift
-games=100 from=10 bound=5 curve= ads=none
+games=100 from=10 bound=5 curve= ads=none hostile=() maxResident=
 while [ $# -gt 0 ]; do
   case $1 in
     --games) games=$2 ;;
@@ -19,6 +22,8 @@ while [ $# -gt 0 ]; do
     --max-growth) bound=$2 ;;
     --curve) curve=$2 ;;
     --ads) ads=$2 ;;
+    --hostile) hostile=(--pictures "$2") ;;
+    --max-resident) maxResident=$2 ;;
     *) echo "run-soak.sh: unknown option $1"; exit 2 ;;
   esac
   shift 2
@@ -28,7 +33,7 @@ dir=$(mktemp -d)
 . "$(dirname "$0")/demo-service.sh"
 trap 'stop_demo_service; rm -rf "$dir"' EXIT
 mkdir -p "$dir/data" "$dir/docs" "$dir/home"
-start_demo_service "$sudsy" "$dir"
+start_demo_service "$sudsy" "$dir" "${hostile[@]}"
 cd "$dir"
 started=$(date +%s)
 status=0
@@ -47,6 +52,10 @@ if [ "$status" -ne 0 ] || [ "$(wc -l <"$dir/curve")" -ne "$games" ]; then
   echo "--- last trace lines ---"
   tail -n 20 "$dir/trace.log"
   exit 1
+fi
+if [ -n "$maxResident" ]; then
+  awk -v mb="$maxResident" '$2 > mb * 1024 { printf "game %d: resident %d kB, over the %d MB allowed\n", $1, $2, mb; bad = 1 }
+    { if ($2 > peak) peak = $2 } END { printf "largest resident memory after a game: %d kB\n", peak; exit bad }' "$dir/curve" || exit 1
 fi
 detours=$(grep -c '^autoplay: detour: ' "$dir/out" || true)
 echo "$detours detours taken (privacy window, leave dialog, more-games panel)"
