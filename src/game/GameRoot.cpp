@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/KeptProgress.h"
 #include "game/Sound.h"
 #include "game/StartUp.h"
 #include "game/screens/EndPage.h"
@@ -32,6 +33,12 @@ GameRoot::~GameRoot() {
 
 void GameRoot::arrive() {
   ++visit_;
+  // Every level leads to another screen once its flag is set: the run so far is kept there.
+  if (levelsSettled_) {
+    int run = 0;
+    while (run < levelCount() && finished_[run] == 1) ++run;
+    KeptProgress::keep(runtime_, run);
+  }
   const int left = levelOf(arrivedFrom_);
   const bool elsewhere = currentFrame() != arrivedFrom_;
   arrivedFrom_ = currentFrame();
@@ -100,6 +107,9 @@ void GameRoot::setLevel(int level, std::shared_ptr<LevelScreen> screen) {
 
 void GameRoot::startNewGame() {
   for (int& finished : finished_) finished = 0;
+  // What was finished before, in this launch or an earlier one, stays finished.
+  const int kept = KeptProgress::read(runtime_, levelCount());
+  for (int level = 1; level <= kept; ++level) finished_[level - 1] = 1;
   for (int level = 1; level <= levelCount(); ++level) levelScreens_.at(level)->newGame();
 }
 

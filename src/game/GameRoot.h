@@ -87,8 +87,8 @@ class GameRoot : public rt::Clip, public rt::CueHost {
   // 1 once the level has been finished in this visit of the game, else 0. Throws
   // std::out_of_range for a level the game does not have.
   int& selectNo(int level);
-  // A new visit of the game (the start page's entry): every level is unfinished again and
-  // forgets what it kept between its visits.
+  // A new visit of the game (the start page's entry): the levels forget what they kept between
+  // their visits, and only those finished before (KeptProgress) stay finished.
   void startNewGame();
 
   void cueSound(rt::Clip& clip, std::string_view soundFunction) override;

@@ -65,6 +65,7 @@ class Runtime {
   HttpClient& http() { return need(services_.http, "http"); }
   UrlOpener& urls() { return need(services_.urls, "urls"); }
   LocalRecords& records() { return need(services_.records, "records"); }
+  bool hasRecords() const { return services_.records != nullptr; }
   FileStorage& files() { return need(services_.files, "files"); }
   EmbeddedData& embedded() { return need(services_.embedded, "embedded"); }
   // The native extensions of this platform; the host provides them after construction.

@@ -123,6 +123,8 @@ struct StoredFile {
     Harm harm;
   };
   std::vector<Row> namedRows = {};
+  // Lines the QA script runs on the level selection before it enters level 1.
+  std::function<std::string(bool used)> onSelection = {};
 };
 
 std::string problemIf(bool bad, const std::string& what) { return bad ? what + "; " : ""; }
@@ -333,6 +335,26 @@ std::vector<StoredFile> storedFiles() {
                 problemIf(r.value("trackedVersion", "") != SUDSY_VERSION, "the version is not tracked");
        }},
   };
+  // The levels finished so far: two of them kept open level 3; damaged, level 1 alone is open.
+  files.push_back({"ProgressRecord",
+                   "data/records/progress.json",
+                   R"({"finished":2})",
+                   {R"({"finished":"2"})", R"({"finished":-1})", R"({"finished":2.5})", R"({"finished":1e300})",
+                    R"({"finished":true})", R"({"finished":[2]})", "[2]", "2"},
+                   {},
+                   noProbe,
+                   {},
+                   [](const Played& p) {
+                     nlohmann::json r = p.record("progress");
+                     if (p.used())
+                       return problemIf(!r.is_object() || r.value("finished", -1) != 2, "the kept progress was lost");
+                     if (!p.replaceable()) return std::string();
+                     return problemIf(r.is_object() && r.value("finished", 0) != 0, "damaged progress was kept");
+                   }});
+  files.back().onSelection = [](bool used) {
+    return std::string("wait 100\nexpect-frame level2Mc ") + (used ? "3" : "1") + "\nexpect-frame level3Mc " +
+           (used ? "2" : "1") + "\n";
+  };
   auto file = [&](std::string_view name) -> StoredFile& {
     return *std::find_if(files.begin(), files.end(), [&](const StoredFile& f) { return f.name == name; });
   };
@@ -517,8 +539,8 @@ pid_t launch(const Run& run, const Player& player, const std::vector<std::string
 std::string scriptFor(const StoredFile& file, bool used) {
   const bool ads = std::find(file.options.begin(), file.options.end(), "--ads") != file.options.end();
   return "wait 6500\nexpect-label startpage\n" + file.probe(used) + "click playscreen.playBut\nwait " +
-         (ads ? "6000" : "2500") + "\nexpect-label selectionpage\n"
-         "click level1Mc\nwait 100\nexpect-label level1\n";
+         (ads ? "6000" : "2500") + "\nexpect-label selectionpage\n" +
+         (file.onSelection ? file.onSelection(used) : "") + "click level1Mc\nwait 100\nexpect-label level1\n";
 }
 
 // Starts the game on every damage, a few at once, and reports each that failed.

@@ -304,19 +304,24 @@ const Pressable* Autoplay::choose(const Scene& scene) const {
     }
   if (!first || first->kind != Pressable::Kind::LevelButton) return first;
   // The next level to play is the open one not yet finished (frame 2); with every level
-  // finished, the last one.
+  // finished (the kept progress leaves them so after a replay), the first after those played
+  // since the start page, so that a game plays them all in turn; else the last one.
+  const Pressable* after = nullptr;
   const Pressable* next = nullptr;
   const Pressable* last = nullptr;
   for (const Pressable& p : scene.pressables) {
     if (p.kind != Pressable::Kind::LevelButton || coolingDown(p)) continue;
+    if (p.level > playedUpTo_ && (!after || p.level < after->level)) after = &p;
     if (p.frame == 2 && (!next || p.level < next->level)) next = &p;
     if (!last || p.level > last->level) last = &p;
   }
-  return next ? next : last;
+  return next ? next : after ? after : last;
 }
 
 void Autoplay::decide(const Scene& scene) {
   if (scene.label != screen_) return;  // the next tick announces the new screen first
+  if (scene.label == "startpage") playedUpTo_ = 0;
+  else if (scene.level() > 0) playedUpTo_ = std::max(playedUpTo_, scene.level());
   // A dialog or an ad over the game goes first: until it is closed the game below waits, and
   // a press meant for the game would land on it (the leave panel's yes quits). A window a
   // detour opened is the detour's.

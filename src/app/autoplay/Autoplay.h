@@ -119,6 +119,9 @@ class Autoplay {
   int status_ = 1;
   std::string failure_;
   int gamesDone_ = 0;
+  // The highest level played since the last start page: a game plays its levels in order, also
+  // when the kept progress leaves them all open.
+  int playedUpTo_ = 0;
   bool endCounted_ = false;  // this visit of the end page has counted its game
 
   // What the hand holds, as far as the bot's own presses tell.

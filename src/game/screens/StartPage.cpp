@@ -43,7 +43,7 @@ void enter(GameRoot& root) {
   root.findClip("maskanim").gotoAndPlay(2);
   root.findClip("starMc").gotoAndPlay(2);
   root.runtime().sound().stopAll();
-  // A new visit of the game: only level 1 is open again, and the levels start afresh.
+  // A new visit of the game: the levels start afresh, open as far as the player has come.
   root.startNewGame();
   hideUntilFlyIn(root);
   root.scheduleStep(rt::Millis(500), "inFun1", [&root] { inFun1(root); });
