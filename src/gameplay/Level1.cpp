@@ -189,6 +189,7 @@ Script script() {
        .sounds = {"gigglesound", "giggle2sound"},
        .face = true},
       {.parts = {"scene1.window"}, .sounds = {"chimesound"}},
+      {.parts = {"trash01"}, .sounds = {"boingsound", "popsound"}},
   };
   return s;
 }

@@ -211,6 +211,7 @@ Script script() {
       {.parts = {"room01.door01"}, .sounds = {"boingsound"}},
       {.parts = {"room01.window"}, .sounds = {"chimesound"}},
       {.parts = {"room01.pictures"}, .sounds = {"popsound", "chimesound"}},
+      {.parts = {"trash01"}, .sounds = {"boingsound", "popsound"}},
   };
   return s;
 }

@@ -141,6 +141,7 @@ Script script() {
       {.parts = {"item1.face", "item1"}, .sounds = {"gigglesound", "giggle2sound"}, .face = true},
       {.parts = {"bath.bucket"}, .sounds = {"boingsound", "popsound"}},
       {.parts = {"bath.window"}, .sounds = {"chimesound"}},
+      {.parts = {"trash01"}, .sounds = {"boingsound", "popsound"}},
   };
   return s;
 }
