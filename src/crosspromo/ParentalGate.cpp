@@ -1,8 +1,14 @@
 #include "crosspromo/ParentalGate.h"
 
-#include <cmath>
+#include <unicode/locid.h>
+#include <unicode/rbnf.h>
+#include <unicode/unistr.h>
 
+#include <random>
+
+#include "crosspromo/localization/LocLUMIVEX.h"
 #include "runtime/Runtime.h"
+#include "runtime/TextField.h"
 #include "runtime/Trace.h"
 
 #ifndef SUDSY_PARENTAL_GATE
@@ -18,44 +24,104 @@ struct Gate {
   rt::Runtime* runtime = nullptr;
   rt::ClipPtr clip;
   std::function<void()> open;
-  bool holding = false;
-  double held = 0;
+  int number = 0;
+  std::string typed;
+  int wrong = 0;
 };
 
 bool gEnabled = SUDSY_PARENTAL_GATE != 0;
 Gate gGate;
 // The last gate taken down, kept until the next one: it may be closing from its own handler.
 rt::ClipPtr gRetired;
+int gLastNumber = 0;
+
+std::mt19937& random() {
+  static std::mt19937 engine{std::random_device{}()};
+  return engine;
+}
+
+// 21..99 without the tens, never the number just asked: 72 choices, a new one each time.
+int drawNumber() {
+  std::uniform_int_distribution<int> pick(21, 99);
+  for (;;) {
+    int n = pick(random());
+    if (n % 10 != 0 && n != gLastNumber) return gLastNumber = n;
+  }
+}
+
+std::string contentTag(rt::Runtime& runtime) {
+  LocLUMIVEX& loc = LocLUMIVEX::INS(runtime);
+  return loc.langNow() ? loc.contentTagOf(*loc.langNow()) : std::string("en");
+}
+
+void write(std::string_view field, std::string text, int lines) {
+  if (!gGate.clip) return;
+  rt::TextField* tf = gGate.clip->textField(field);
+  if (!tf) return;
+  LocLUMIVEX::INS(*gGate.runtime).writeInArea(*tf, std::move(text), lines, -1, true, false);
+}
+
+void showTyped() {
+  std::string shown;
+  for (size_t i = 0; i < 2; ++i) {
+    if (i) shown += ' ';
+    shown += i < gGate.typed.size() ? gGate.typed[i] : '?';
+  }
+  write("answer_txt", shown, 1);
+}
 
 }  // namespace
 
 bool ParentalGate::enabled() { return gEnabled; }
 void ParentalGate::setEnabled(bool on) { gEnabled = on; }
 rt::Clip* ParentalGate::shown() { return gGate.clip && gGate.clip->parent() ? gGate.clip.get() : nullptr; }
+int ParentalGate::answer() { return shown() ? gGate.number : 0; }
 
-void ParentalGate::setLit(int dots) {
-  if (!gGate.clip) return;
-  for (int i = 1; i <= kDots; ++i)
-    if (auto* dot = gGate.clip->clip("dot" + std::to_string(i))) dot->gotoAndStop(i <= dots ? 2 : 1);
+std::string ParentalGate::spellOut(int n, const std::string& tag) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::RuleBasedNumberFormat format(icu::URBNF_SPELLOUT, icu::Locale::forLanguageTag(tag, status), status);
+  if (U_FAILURE(status)) return std::to_string(n);
+  icu::UnicodeString words;
+  format.format(static_cast<int32_t>(n), words);
+  std::string out;
+  words.toUTF8String(out);
+  return out.empty() ? std::to_string(n) : out;
 }
 
 void ParentalGate::close() {
   if (!gGate.runtime) return;
-  gGate.runtime->frames().removeEventListener(rt::Event::ENTER_FRAME, kListener);
-  gGate.runtime->stage().removeEventListener(rt::MouseEvent::MOUSE_UP, kListener);
+  gGate.runtime->app().removeEventListener(rt::KeyboardEvent::KEY_DOWN, kListener);
+  gGate.runtime->app().removeEventListener(rt::Event::DEACTIVATE, kListener);
   if (gGate.clip && gGate.clip->parent()) gGate.clip->parent()->removeChild(*gGate.clip);
   gRetired = std::move(gGate.clip);
   gGate = Gate{};
 }
 
-void ParentalGate::tick() {
-  if (!gGate.holding) return;
-  gGate.held += 1 / gGate.runtime->stage().frameRate();
-  setLit(std::min(kDots, static_cast<int>(std::floor(gGate.held / kHoldSeconds * kDots + 1e-9))));
-  if (gGate.held + 1e-9 < kHoldSeconds) return;
-  auto open = std::move(gGate.open);
-  close();
-  if (open) open();
+void ParentalGate::ask() {
+  gGate.number = drawNumber();
+  gGate.typed.clear();
+  write("question_txt", spellOut(gGate.number, contentTag(*gGate.runtime)), 2);
+  showTyped();
+}
+
+void ParentalGate::press(int digit) {
+  if (!shown() || digit < 0 || digit > 9) return;
+  gGate.typed += static_cast<char>('0' + digit);
+  if (gGate.typed.size() < 2) {
+    showTyped();
+    return;
+  }
+  if (std::stoi(gGate.typed) == gGate.number) {
+    auto open = std::move(gGate.open);
+    close();
+    if (open) open();
+    return;
+  }
+  if (++gGate.wrong >= kMaxWrong) {
+    close();
+    return;
+  }
+  ask();
 }
 
 void ParentalGate::beforeStore(rt::Runtime& runtime, std::function<void()> open) {
@@ -72,6 +138,7 @@ void ParentalGate::beforeStore(rt::Runtime& runtime, std::function<void()> open)
     rt::trace(std::string("[lumivex] no parental gate: ") + e.what());
     return;
   }
+  clip->setName("parentalGate");
   gGate.runtime = &runtime;
   gGate.clip = clip;
   gGate.open = std::move(open);
@@ -79,12 +146,15 @@ void ParentalGate::beforeStore(rt::Runtime& runtime, std::function<void()> open)
   clip->setScaleX(stage.stageWidth() / 1280);
   clip->setScaleY(stage.stageHeight() / 768);
   stage.addChild(clip);
-  setLit(0);
-  if (auto* hold = clip->clip("btnHold")) {
-    hold->setButtonMode(true);
-    hold->addEventListener(rt::MouseEvent::MOUSE_DOWN, kListener, [](rt::Event&) {
-      gGate.holding = true;
-      gGate.held = 0;
+  for (int d = 0; d <= 9; ++d) {
+    rt::Clip* key = clip->clip("digit" + std::to_string(d));
+    if (!key) continue;
+    key->setButtonMode(true);
+    key->setMouseChildren(false);
+    if (rt::TextField* label = key->textField("txt")) label->setText(std::to_string(d));
+    key->addEventListener(rt::MouseEvent::CLICK, kListener, [d](rt::Event& e) {
+      e.stopPropagation();
+      press(d);
     });
   }
   if (auto* closeBtn = clip->clip("btnClose")) {
@@ -94,12 +164,19 @@ void ParentalGate::beforeStore(rt::Runtime& runtime, std::function<void()> open)
       close();
     });
   }
-  stage.addEventListener(rt::MouseEvent::MOUSE_UP, kListener, [](rt::Event&) {
-    gGate.holding = false;
-    gGate.held = 0;
-    setLit(0);
-  });
-  runtime.frames().addEventListener(rt::Event::ENTER_FRAME, kListener, [](rt::Event&) { tick(); });
+  // The gate has the keys while it is up; back dismisses it.
+  runtime.app().addEventListener(
+      rt::KeyboardEvent::KEY_DOWN, kListener,
+      [](rt::Event& e) {
+        if (!shown()) return;
+        e.stopImmediatePropagation();
+        e.preventDefault();
+        if (static_cast<rt::KeyboardEvent&>(e).key == rt::Key::Back) close();
+      },
+      kKeyPriority);
+  // A grown-up who leaves the game comes back to it as it was, not to a half-typed answer.
+  runtime.app().addEventListener(rt::Event::DEACTIVATE, kListener, [](rt::Event&) { close(); });
+  ask();
 }
 
 }  // namespace crosspromo

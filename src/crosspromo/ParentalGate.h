@@ -11,14 +11,16 @@ class Runtime;
 
 namespace crosspromo {
 
-// A grown-up check before a store page opens: press and hold the button for three seconds
-// while a ring of dots fills. Off unless the build turns it on (SUDSY_PARENTAL_GATE); then every
-// store page of the panel and the banner waits for it. Closing it, or letting go early, opens
-// nothing.
+// A grown-up's check before the game lets the player out: a two-digit number written in words in
+// the current language, to be typed on a digit pad. Two right taps pass; a wrong answer brings a
+// new number, and the third wrong one in a row closes the gate. The close button, the back key
+// and a focus loss close it too; closing opens nothing. Off unless the build turns it on
+// (SUDSY_PARENTAL_GATE).
 class ParentalGate {
  public:
-  static constexpr double kHoldSeconds = 3;
-  static constexpr int kDots = 12;
+  static constexpr int kMaxWrong = 3;
+  // Above the test ads' key handler (1000): the gate may be asked for from an ad's visit button.
+  static constexpr int kKeyPriority = 1100;
 
   static bool enabled();
   static void setEnabled(bool on);
@@ -27,12 +29,19 @@ class ParentalGate {
   static void beforeStore(rt::Runtime& runtime, std::function<void()> open);
   // The gate on the stage now, or null.
   static rt::Clip* shown();
+  // The number asked for now (21 to 99, never a multiple of ten), 0 when no gate is up: the QA
+  // runner's and the tests' way to answer.
+  static int answer();
+  // Types one digit, as a tap on its key does.
+  static void press(int digit);
   // Takes the gate down without opening anything (tests, shutdown).
   static void close();
+  // The number `n` in words in the language of BCP 47 tag `contentTag` (the digits when the
+  // language has no spelled-out form).
+  static std::string spellOut(int n, const std::string& contentTag);
 
  private:
-  static void tick();
-  static void setLit(int dots);
+  static void ask();
 };
 
 }  // namespace crosspromo
