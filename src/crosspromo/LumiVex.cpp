@@ -46,7 +46,16 @@ void dispatch(std::string_view type) {
 }  // namespace
 
 struct LumiVex::State {
+  State() = default;
+  State(const State&) = delete;
+  ~State() { close(); }
+  // What release() ends, also when the runtime closes: its listeners and requests, then the
+  // carousel and the panel, then the extension wrapper. Once is enough.
+  void close();
+
   rt::Runtime* runtime = nullptr;
+  // Before the panel, which holds on to it.
+  std::shared_ptr<rt::Clip> dispatcher = std::make_shared<rt::Clip>();
   bool inited = false;
   nlohmann::json params = nlohmann::json::object();
   int getAuthLoaded = 0;
@@ -72,17 +81,29 @@ struct LumiVex::State {
   bool ready() const { return inited && storageInstalledGames && getAuthLoadTimer && moreGameListloadTimer; }
 };
 
-std::unique_ptr<LumiVex::State> LumiVex::state_;
-
-LumiVex::State& LumiVex::state() {
-  if (!state_) state_ = std::make_unique<State>();
-  return *state_;
+void LumiVex::State::close() {
+  if (runtime) {
+    auto& app = runtime->app();
+    for (auto type :
+         {rt::Event::NETWORK_CHANGE, rt::Event::DEACTIVATE, rt::Event::ACTIVATE, rt::KeyboardEvent::KEY_DOWN})
+      app.removeEventListener(type, kListener);
+    for (auto id : inFlight) runtime->http().cancel(id);
+    inFlight.clear();
+    runtime = nullptr;
+  }
+  banner.reset();
+  moreGamesApp.reset();
+  if (extension::Lumivex::exists()) {
+    try {
+      extension::Lumivex::service(rt::Extensions()).dispose();
+    } catch (const std::exception&) {
+    }
+  }
 }
 
-rt::Clip& LumiVex::DISPACHER() {
-  if (!dispatcher_) dispatcher_ = std::make_shared<rt::Clip>();
-  return *dispatcher_;
-}
+LumiVex::State& LumiVex::state() { return rt::Context::current().get<State>(); }
+
+rt::Clip& LumiVex::DISPACHER() { return *state().dispatcher; }
 
 void LumiVex::init(rt::Runtime& runtime, std::string_view key, int bannerVersionA, int bannerAlignA) {
   State& s = state();
@@ -388,29 +409,12 @@ int LumiVex::moreGameListloaded() { return state().moreGameListloaded; }
 StorageInstalledGames* LumiVex::storageInstalledGames() { return state().storageInstalledGames.get(); }
 
 void LumiVex::release() {
-  if (state_ && state_->runtime) {
-    rt::Runtime& runtime = *state_->runtime;
-    auto& app = runtime.app();
-    for (auto type :
-         {rt::Event::NETWORK_CHANGE, rt::Event::DEACTIVATE, rt::Event::ACTIVATE, rt::KeyboardEvent::KEY_DOWN})
-      app.removeEventListener(type, kListener);
-    for (auto id : state_->inFlight) runtime.http().cancel(id);
-  }
+  rt::Context& run = rt::Context::current();
   // The panel and the carousel may still reach the state while they go.
-  if (state_) {
-    state_->banner.reset();
-    state_->moreGamesApp.reset();
-  }
-  state_.reset();
-  if (extension::Lumivex::exists()) {
-    try {
-      extension::Lumivex::service(rt::Extensions()).dispose();
-    } catch (const std::exception&) {
-    }
-  }
-  dispatcher_.reset();
-  moreGamesEnable = false;
-  testEventText.clear();
+  if (State* s = run.find<State>()) s->close();
+  run.set<State>(nullptr);
+  moreGamesEnable.in(run) = false;
+  testEventText.in(run) = "";
 }
 
 }  // namespace crosspromo

@@ -11,6 +11,7 @@
 #include "crosspromo/GameInfo.h"
 #include "crosspromo/MoreGamesPanel.h"
 #include "runtime/Clip.h"
+#include "runtime/Context.h"
 #include "services/CrossPromotion.h"
 
 namespace rt {
@@ -22,7 +23,8 @@ namespace crosspromo {
 class StorageInstalledGames;
 
 // The facade of the cross-promotion library and the client of its web service. All of it is
-// class-wide; it is initialised once per run and lives until release().
+// class-wide for one run: it lives in the run's context (rt::Context), is initialised once, and
+// goes with its runtime (or at release()), so every runtime starts it fresh.
 class LumiVex {
  public:
   static constexpr std::string_view MOREAPPS_CLICKED = services::CrossPromotion::MOREAPPS_CLICKED;
@@ -41,9 +43,11 @@ class LumiVex {
   // Every event of the library goes out through this clip.
   static rt::Clip& DISPACHER();
   // Whether the more-games panel may be shown; the panel sets it from its cache too.
-  static inline bool moreGamesEnable = false;
+  struct EnableKey;
+  static inline rt::RunWide<bool, EnableKey> moreGamesEnable{false};
   // The last debug line.
-  static inline std::string testEventText;
+  struct TextKey;
+  static inline rt::RunWide<std::string, TextKey> testEventText{std::string()};
 
   // The first call registers the installation with the service; a later one only takes the
   // banner layout, alignment and key.
@@ -92,8 +96,9 @@ class LumiVex {
   static void log(std::string_view text);
   static void setSilentLogSink(std::function<void(std::string_view)> sink);
 
-  // Ends the class state (tests, shutdown): listeners, timers, requests in flight, the panel, the
-  // carousel and the extension wrapper; the factories and the silent log sink stay.
+  // Ends the run's state before its runtime does (a test without a runtime, shutdown):
+  // listeners, timers, requests in flight, the panel, the carousel and the extension wrapper;
+  // the factories and the silent log sink stay.
   static void release();
 
  private:
@@ -107,8 +112,6 @@ class LumiVex {
   static void panelClick(const GameInfo& game);
   static void get(const std::string& url, std::function<void(const std::string&)> onAnswer);
 
-  static std::unique_ptr<State> state_;
-  static inline std::shared_ptr<rt::Clip> dispatcher_;
   static inline MoreGamesPanel::Factory panelFactory_;
   static inline BannerCarousel::Factory bannerFactory_;
   static inline std::function<void(std::string_view)> silentLog_;

@@ -79,9 +79,10 @@ class RunWide {
   T& in(Context& context) const { return context.get<Holder>(initial_).value; }
   operator T() const { return in(Context::current()); }
   RunWide& operator=(T value) {
-    in(Context::current()) = value;
+    in(Context::current()) = std::move(value);
     return *this;
   }
+  friend bool operator==(const RunWide& a, const T& b) { return T(a) == b; }
 
  private:
   struct Holder {

@@ -2,41 +2,57 @@
 
 #include <stdexcept>
 
+#include "runtime/Context.h"
+
 namespace crosspromo::extension {
 namespace {
 
 constexpr std::string_view kStatusListener = "lumivexExtensionStatus";
 
+// The run's instance; `creating` while an accessor makes it.
+struct Instance {
+  std::unique_ptr<Lumivex> service;
+  bool creating = false;
+};
+
+Instance& run() { return rt::Context::current().get<Instance>(); }
+
 }  // namespace
 
 Lumivex::Lumivex(const rt::Extensions& extensions) {
-  if (!_shouldCreateInstance) throw std::runtime_error(std::string(ERROR_SINGLETON));
+  if (!run().creating) throw std::runtime_error(std::string(ERROR_SINGLETON));
   _extContext = extensions.createExtensionContext(EXT_CONTEXT_ID, "");
   if (!_extContext) throw std::runtime_error(std::string(ERROR_CREATION));
   _extContext->addEventListener("status", kStatusListener, [](rt::Event&) {});
 }
 
-Lumivex::~Lumivex() = default;
+// The run that ends releases the native context too.
+Lumivex::~Lumivex() { releaseContext(); }
+
+bool Lumivex::exists() {
+  const Instance* i = rt::Context::current().find<Instance>();
+  return i && i->service;
+}
 
 Lumivex& Lumivex::service(const rt::Extensions& extensions) {
-  if (!_instance) {
-    _shouldCreateInstance = true;
+  Instance& i = run();
+  if (!i.service) {
+    i.creating = true;
     try {
-      _instance = std::make_unique<Lumivex>(extensions);
+      i.service = std::make_unique<Lumivex>(extensions);
     } catch (...) {
-      _shouldCreateInstance = false;
+      i.creating = false;
       throw;
     }
-    _shouldCreateInstance = false;
+    i.creating = false;
   }
-  return *_instance;
+  return *i.service;
 }
 
 void Lumivex::init(const rt::Extensions& extensions, std::string_view) { service(extensions); }
 
 bool Lumivex::isSupported(const rt::Extensions& extensions) {
-  service(extensions);
-  rt::ExtensionContext::Value answer = _extContext->call("isSupported", {});
+  rt::ExtensionContext::Value answer = service(extensions)._extContext->call("isSupported", {});
   auto* b = std::get_if<bool>(&answer);
   return b && *b;
 }
@@ -56,14 +72,17 @@ std::string Lumivex::uniqueId(std::string_view type) {
   return rt::toText(_extContext->call("deviceUniqueId", {std::string(type)}));
 }
 
+void Lumivex::releaseContext() {
+  if (!_extContext) return;
+  _extContext->removeEventListener("status", kStatusListener);
+  _extContext->dispose();
+  _extContext.reset();
+}
+
 void Lumivex::dispose() {
-  if (_extContext) {
-    _extContext->removeEventListener("status", kStatusListener);
-    _extContext->dispose();
-    _extContext.reset();
-  }
+  releaseContext();
   // Last: this destroys the instance itself.
-  if (_instance.get() == this) _instance.reset();
+  if (Instance* i = rt::Context::current().find<Instance>(); i && i->service.get() == this) i->service.reset();
 }
 
 }  // namespace crosspromo::extension

@@ -9,8 +9,9 @@
 
 namespace crosspromo::extension {
 
-// The game side of the device-identifier extension: one process-wide instance over one opened
-// context of "com.lumivex.Plugin". An event source for others; it dispatches nothing itself.
+// The game side of the device-identifier extension: one instance per run (in its rt::Context)
+// over one opened context of "com.lumivex.Plugin". An event source for others; it dispatches
+// nothing itself.
 class Lumivex final : public rt::EventDispatcher {
  public:
   static constexpr std::string_view EXT_CONTEXT_ID = "com.lumivex.Plugin";
@@ -40,12 +41,13 @@ class Lumivex final : public rt::EventDispatcher {
   // The instance is destroyed: do not use it afterwards.
   void dispose();
 
-  static bool exists() { return _instance != nullptr; }
+  // Whether the run has the instance.
+  static bool exists();
 
  private:
-  static inline std::unique_ptr<Lumivex> _instance;
-  static inline bool _shouldCreateInstance = false;
-  static inline std::unique_ptr<rt::ExtensionContext> _extContext;
+  void releaseContext();
+
+  std::unique_ptr<rt::ExtensionContext> _extContext;
 };
 
 }  // namespace crosspromo::extension
