@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FakeNetwork.h"
 #include "ShellFixture.h"
@@ -6,14 +8,20 @@
 namespace shelltest {
 namespace {
 
-// The game's list (Chartboost, without its SDK on a desktop) with fake networks added as rows.
+// A row of the list: it makes the network, which the shell then owns; `made` sees it.
+services::InterstitialNetworkRow fakeRow(const char* name, FakeNetwork*& made) {
+  return {name, [&made](rt::Runtime& runtime) {
+            auto network = std::make_shared<FakeNetwork>(runtime.app());
+            made = network.get();
+            return network;
+          }};
+}
+
+// The game's list (Chartboost, without its SDK on a desktop) with a fake network added as a row.
 class InterstitialNetworksTest : public ShellTest {
  protected:
-  std::shared_ptr<FakeNetwork> addNetwork() {
-    auto network = std::make_shared<FakeNetwork>(runtime.app());
-    services.interstitialNetworks.push_back({"fake", [network](rt::Runtime&) { return network; }});
-    return network;
-  }
+  void addNetwork() { services.interstitialNetworks.push_back(fakeRow("fake", third_)); }
+  FakeNetwork* third_ = nullptr;
   void toEndPage() {
     advanceMs(5000);
     root->gotoAndStop("endpage");
@@ -22,8 +30,10 @@ class InterstitialNetworksTest : public ShellTest {
 
 TEST_F(InterstitialNetworksTest, AThirdNetworkIsStartedAndPlaysOnTheEndPage) {
   withAds();
-  auto third = addNetwork();
+  addNetwork();
   startGame();
+  FakeNetwork* third = third_;
+  ASSERT_NE(third, nullptr);
   ASSERT_EQ(root->interstitialNetworks.size(), 2u);
   EXPECT_FALSE(root->interstitialNetworks.front()->started());  // no Chartboost SDK here
   EXPECT_EQ(third->calls, "start ");
@@ -64,13 +74,13 @@ TEST_F(InterstitialNetworksTest, TheEndPageShowsTheFirstStartedNetworkThatHasAnI
     SCOPED_TRACE(c.name);
     rt::Runtime fresh{rt::RuntimeConfig{}, rt::RuntimeServices{}};
     addShellArt(fresh.library());
-    auto first = std::make_shared<FakeNetwork>(fresh.app());
-    auto second = std::make_shared<FakeNetwork>(fresh.app());
+    FakeNetwork* first = nullptr;
+    FakeNetwork* second = nullptr;
     game::StartOptions options{services};
-    options.services.interstitialNetworks = {{"first", [first](rt::Runtime&) { return first; }},
-                                             {"second", [second](rt::Runtime&) { return second; }}};
+    options.services.interstitialNetworks = {fakeRow("first", first), fakeRow("second", second)};
     ads->supported = true;
     auto shell = game::start(fresh, options);
+    ASSERT_TRUE(first && second);
     if (c.firstReady) first->ready();
     second->ready();
     first->cached = c.firstCached;
@@ -85,8 +95,10 @@ TEST_F(InterstitialNetworksTest, TheEndPageShowsTheFirstStartedNetworkThatHasAnI
 }
 
 TEST_F(InterstitialNetworksTest, WithoutAdsTheEndPageAsksNoNetwork) {
-  auto third = addNetwork();
+  addNetwork();
   startGame();
+  FakeNetwork* third = third_;
+  ASSERT_NE(third, nullptr);
   third->ready();
   third->cached = true;
   toEndPage();
