@@ -27,11 +27,6 @@ ALLOWED = {
     "app": None,  # the program: anything
 }
 
-# Includes that are known to run against the layers, each with what removes it.
-KNOWN = {
-    ("game/clips/LabelClip.cpp", "localization/TranslateClass.h"):
-        "the label clips' fallback to the localization singleton, until the run's context holds it",
-}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -57,7 +52,7 @@ def check(src: pathlib.Path) -> list[str]:
                 top = target.split("/", 1)[0]
                 if "/" not in target or top == folder.name or top not in ALLOWED:
                     continue  # a local or system header
-                if top in allowed or (rel, target) in KNOWN:
+                if top in allowed:
                     continue
                 may = ", ".join(sorted(allowed | {folder.name}))
                 problems.append(f'src/{rel}:{number}: includes "{target}"; {folder.name}/ may include only {may}')

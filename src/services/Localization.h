@@ -26,6 +26,13 @@ class Localization {
   virtual bool rightToLeft() const { return false; }
 };
 
+// The run's localization singleton as clips out of the root's reach (a loading overlay the ad
+// manager puts on the stage) find it in the run's context: the game's engine fills it in when
+// it is the run's first, and empties it when it goes.
+struct LocalizationSingleton {
+  LocText locText;
+};
+
 // Where the engine cannot start (no language files) or is not wired in: writes "!!!KEY!!!", as
 // the engine does for a key it lacks, so that a label with no dictionary behind it is obvious on
 // screen.

@@ -1,8 +1,9 @@
 #include "game/clips/LabelClip.h"
 
 #include "game/GameRoot.h"
-#include "localization/TranslateClass.h"
+#include "runtime/Context.h"
 #include "runtime/TextField.h"
+#include "services/Localization.h"
 
 namespace game::clips {
 namespace {
@@ -12,7 +13,7 @@ void placeText(rt::Clip& clip, std::string_view field, std::string_view key, int
   if (!tf) return;
   if (GameRoot* root = rootOf(clip); root && root->locTx) {
     root->locTx(*tf, key, maxLine, true, toCase, true);
-  } else if (auto* loc = localization::TranslateClass::instance()) {
+  } else if (auto* loc = rt::Context::current().find<services::LocalizationSingleton>(); loc && loc->locText) {
     loc->locText(*tf, key, maxLine, true, toCase, true);
   }
 }
