@@ -12,8 +12,8 @@ namespace shelltest {
 // row in the list of networks. The test plays its SDK: ready(), then what the player does.
 class FakeNetwork : public services::InterstitialNetwork {
  public:
+  // The application may go first (a test's runtime): the subscription then lets go by itself.
   explicit FakeNetwork(rt::Application& app) : app_(app) {}
-  ~FakeNetwork() override { app_.removeEventListener(rt::Event::ACTIVATE, kOnActivate); }
 
   void start(Host host) override {
     host_.emplace(std::move(host));
@@ -36,8 +36,8 @@ class FakeNetwork : public services::InterstitialNetwork {
   void clicked() {
     host_->activateSound(false);
     host_->mutedByAdClick = true;
-    app_.addEventListener(rt::Event::ACTIVATE, kOnActivate, [this](rt::Event&) {
-      app_.removeEventListener(rt::Event::ACTIVATE, kOnActivate);
+    onActivate_ = app_.listen(rt::Event::ACTIVATE, "fakeNetworkOnActivate", [this](rt::Event&) {
+      onActivate_.reset();
       giveSoundBack();
     });
   }
@@ -50,7 +50,6 @@ class FakeNetwork : public services::InterstitialNetwork {
   std::string calls;
 
  private:
-  static constexpr std::string_view kOnActivate = "fakeNetworkOnActivate";
   void giveSoundBack() {
     if (!host_->mutedByAdClick) return;
     host_->activateSound(true);
@@ -58,6 +57,7 @@ class FakeNetwork : public services::InterstitialNetwork {
   }
 
   rt::Application& app_;
+  rt::Subscription onActivate_;
   std::optional<Host> host_;
   bool ready_ = false;
 };

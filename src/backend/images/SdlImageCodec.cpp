@@ -78,6 +78,10 @@ struct SdlImageCodec::Core {
   }
 
   void run(const std::weak_ptr<Core>& self) {
+    // SDL keeps an error text per thread; a thread it did not start frees it only this way.
+    struct SdlThreadData {
+      ~SdlThreadData() { SDL_TLSCleanup(); }
+    } sdlThreadData;
     for (;;) {
       Job job;
       {
