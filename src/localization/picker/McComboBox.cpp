@@ -132,11 +132,23 @@ void McComboBox::redrawChosenLang(const LocLanguage& lang) {
   if (!txt) return;
   if (!boxTextY_) boxTextY_ = txt->y();
   txt->setY(*boxTextY_);
+  mirrorBox(_loc.rightToLeft());
   txt->setLang(_loc.contentTagOf(lang));
   // Two lines, so that a name with its region ("ESPAÑOL (ARGENTINA)") breaks before the region
   // instead of shrinking to an unreadable size on one line. Every name that fits at the box's
   // one size is drawn at it; only a longer one shrinks.
   _loc.writeInArea(*txt, _loc.applyCase(lang.long_, Localization::CASE_UP), kBoxNameLines, kBoxNameSize);
+}
+
+void McComboBox::mirrorBox(bool rightToLeft) {
+  // The flag stands before the name in the reading order: on the right in Arabic.
+  rt::DisplayObject* flag = getChildByName("flag");
+  rt::DisplayObject* txt = getChildByName("txt");
+  if (!flag || !txt) return;
+  if (!boxArtX_) boxArtX_ = std::pair{flag->x(), txt->x()};
+  const auto [flagX, txtX] = *boxArtX_;
+  flag->setX(rightToLeft ? kBoxWidth - flagX - flag->width() : flagX);
+  txt->setX(rightToLeft ? kBoxWidth - txtX - txt->width() : txtX);
 }
 
 void McComboBox::keepGridOnStage() {

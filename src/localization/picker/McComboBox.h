@@ -79,6 +79,7 @@ class McComboBox : public rt::Clip, public LanguagePicker {
  private:
   void pick(const LocBtnMc& button);
   void keepGridOnStage();
+  void mirrorBox(bool rightToLeft);
   void tick();
   void bindTick();
   void unbindTick();
@@ -93,6 +94,7 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   std::vector<std::shared_ptr<LocBtnMc>> _arrBtn;
   rt::Subscription tick_;
   std::optional<double> boxTextY_;  // where the art puts the box's name
+  std::optional<std::pair<double, double>> boxArtX_;  // where it puts the flag and the name
   bool gridPlaced_ = false;
   rt::Matrix gridPlacedAt_;  // the picker's place on the stage when the grid was last kept on it
 };

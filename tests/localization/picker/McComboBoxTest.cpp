@@ -245,6 +245,22 @@ TEST_F(GamePicker, BoxShowsTheChosenNameInCapitalsAtOneSizeWhereItFitsOnAtMostTw
   }
 }
 
+// The flag comes before the name in the reading order: left of it, right of it in Arabic, and
+// back at its place after a pick of a left-to-right language.
+TEST_F(GamePicker, TheBoxMirrorsItsFlagAndNameInARightToLeftLanguage) {
+  rt::DisplayObject& flag = picker_->find("flag");
+  const double flagX = flag.x(), txtX = boxText().x();
+  for (const char* label : {"ar", "de", "ar", "zh_tw"}) {
+    SCOPED_TRACE(label);
+    for (const auto& l : loc_->languages())
+      if (l->iconLabel == label) loc_->changeLang(*l);
+    const bool rtl = std::string(label) == "ar";
+    EXPECT_EQ(flag.x() > boxText().x(), rtl);
+    EXPECT_DOUBLE_EQ(flag.x(), rtl ? 150 - flagX - flag.width() : flagX);
+    EXPECT_DOUBLE_EQ(boxText().x(), rtl ? 150 - txtX - boxText().width() : txtX);
+  }
+}
+
 // A name is written in its own language and keeps the size it was fitted to, whatever language
 // is current: Swedish, French and Polish stand at their neighbours' size, without their steps.
 TEST_F(GamePicker, ButtonNamesKeepTheirSizeWhateverLanguageIsCurrent) {
