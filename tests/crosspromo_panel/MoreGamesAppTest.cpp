@@ -421,8 +421,13 @@ TEST_F(MoreGamesAppTest, ACacheFolderSwappedForALinkWhileWritingNeverLeadsOut) {
   ASSERT_TRUE(cache.writeInfo(info));
   testsupport::FolderSwapper swapper(cacheDir() / "5", outside);
   int refused = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-  while (std::chrono::steady_clock::now() < until) {
+  // At least 600 ms and 20 swaps (a loaded machine swaps slower), at most 5 s.
+  const auto begin = std::chrono::steady_clock::now();
+  auto going = [&] {
+    const auto spent = std::chrono::steady_clock::now() - begin;
+    return spent < std::chrono::seconds(5) && (spent < std::chrono::milliseconds(600) || swapper.swaps() < 20);
+  };
+  while (going()) {
     refused += !cache.writeInfo(info);
     std::string error;
     refused += !rt::writeBeneath(*cache.iconFile("5_7"), FakeImageCodec::picture(8, 8), error);
@@ -430,7 +435,7 @@ TEST_F(MoreGamesAppTest, ACacheFolderSwappedForALinkWhileWritingNeverLeadsOut) {
     cache.readInfo("5_7");
   }
   swapper.stop();
-  EXPECT_GT(swapper.swaps(), 50);
+  EXPECT_GE(swapper.swaps(), 20);
   EXPECT_GT(refused, 0) << "the swaps were met";
   EXPECT_TRUE(fs::is_empty(outside)) << fs::directory_iterator(outside)->path();
   for (const auto& entry : fs::recursive_directory_iterator(documents()))

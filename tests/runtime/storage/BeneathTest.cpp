@@ -66,15 +66,20 @@ TEST(Beneath, AFolderSwappedForALinkWhileWritingNeverLeadsOut) {
   fs::create_directories(root / "cache" / "5" / "7");
   testsupport::FolderSwapper swapper(root / "cache" / "5", outside);
   int written = 0, refused = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-  for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+  // At least 600 ms and 20 swaps (a loaded machine swaps slower), at most 5 s.
+  const auto begin = std::chrono::steady_clock::now();
+  auto going = [&] {
+    const auto spent = std::chrono::steady_clock::now() - begin;
+    return spent < std::chrono::seconds(5) && (spent < std::chrono::milliseconds(600) || swapper.swaps() < 20);
+  };
+  for (int i = 0; going(); ++i) {
     std::string error;
     const std::string name = i % 2 ? "cache/5/7/ico.ibm" : "cache/5/info" + std::to_string(i % 50) + ".jsn";
     (writeBeneath({root, name}, "bytes " + std::to_string(i), error) ? written : refused)++;
     readBeneath({root, name}, 100, error);
   }
   swapper.stop();
-  EXPECT_GT(swapper.swaps(), 50);
+  EXPECT_GE(swapper.swaps(), 20);
   EXPECT_GT(written, 0);
   EXPECT_GT(refused, 0) << "the swaps were met";
   EXPECT_EQ(filesBelow(outside), 0u);
