@@ -39,6 +39,7 @@ void GameRoot::arrive() {
     while (run < levelCount() && finished_[run] == 1) ++run;
     KeptProgress::keep(runtime_, run);
   }
+  if (unlockBouncing && levelOf(currentFrame()) == unlockBouncing) unlockBouncing = 0;  // played
   const int left = levelOf(arrivedFrom_);
   const bool elsewhere = currentFrame() != arrivedFrom_;
   arrivedFrom_ = currentFrame();
@@ -110,6 +111,9 @@ void GameRoot::startNewGame() {
   // What was finished before, in this launch or an earlier one, stays finished.
   const int kept = KeptProgress::read(runtime_, levelCount());
   for (int level = 1; level <= kept; ++level) finished_[level - 1] = 1;
+  // What is open now was open before: only a level opened from here on is celebrated.
+  unlockCelebrated = kept + 1;
+  unlockBouncing = 0;
   for (int level = 1; level <= levelCount(); ++level) levelScreens_.at(level)->newGame();
 }
 

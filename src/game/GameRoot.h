@@ -125,6 +125,10 @@ class GameRoot : public rt::Clip, public rt::CueHost {
 
   // --- progress of one visit of the game ---
   FinishedFlag selectNo1{*this, 1}, selectNo2{*this, 2}, selectNo3{*this, 3}, selectNo4{*this, 4};
+  // The newest level whose opening was celebrated, and the level whose button bounces until it
+  // is played (0: none) (selection page).
+  int unlockCelebrated = 1;
+  int unlockBouncing = 0;
   // The clip enlarged by the hover highlight.
   std::weak_ptr<rt::DisplayObject> overMc;
   // The level's hand while the menu bar or a dialog lies over it.

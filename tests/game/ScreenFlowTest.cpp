@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -167,6 +168,43 @@ TEST_F(ScreenFlowTest, SelectionPageShowsTheFlagTableOnItsButtons) {
       EXPECT_EQ(button.mouseEnabled(), expected[n - 1].open) << "level " << n;
     }
   }
+}
+
+// A level that opened since the last visit: once the wipe has cleared its lock pops with a
+// sound, and its button bounces now and then, on every visit, until it is played; a level that
+// was open already is not celebrated again.
+TEST_F(ScreenFlowTest, ANewlyOpenedLevelIsCelebratedAndBouncesUntilPlayed) {
+  startGame();
+  toSelectionPage();
+  advanceMs(3000);
+  EXPECT_EQ(playCount("pop"), 0) << "level 1 was open from the start";
+  root->gotoAndStop("level1");
+  root->selectNo(1) = 1;
+  root->gotoAndStop("selectionpage");
+  advanceMs(700);
+  EXPECT_EQ(playCount("pop"), 0);
+  advanceMs(100);
+  EXPECT_EQ(playCount("pop"), 1);
+  auto bounces = [&] {
+    double most = 1;
+    for (int ms = 0; ms < 1500; ms += 20) {
+      advanceMs(20);
+      most = std::max(most, root->findClip("level2Mc").scaleX());
+    }
+    return most;
+  };
+  EXPECT_GT(bounces(), 1.05);
+  EXPECT_EQ(root->findClip("level2Mc").scaleY(), root->findClip("level2Mc").scaleX());
+  // Back from level 1 without playing level 2: no second pop, the bounce goes on.
+  root->gotoAndStop("level1");
+  root->gotoAndStop("selectionpage");
+  EXPECT_GT(bounces(), 1.05);
+  EXPECT_EQ(playCount("pop"), 1);
+  // Played: still at rest afterwards.
+  root->gotoAndStop("level2");
+  root->gotoAndStop("selectionpage");
+  EXPECT_EQ(bounces(), 1);
+  EXPECT_EQ(root->findClip("level2Mc").scaleX(), 1);
 }
 
 TEST_F(ScreenFlowTest, AnOpenLevelButtonLeadsToItsLevelAndALockedOneTakesNoPress) {

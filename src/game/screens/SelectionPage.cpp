@@ -59,11 +59,15 @@ std::vector<LevelButtonLook> levelButtonLooks(std::span<const int> selectNo) {
 
 namespace {
 
-// Each button's look from the finished-level flags; `open` also lets the open ones take presses.
-void showLooks(GameRoot& root, bool open) {
+std::vector<LevelButtonLook> currentLooks(GameRoot& root) {
   std::vector<int> flags;
   for (int level = 1; level <= root.levelCount(); ++level) flags.push_back(root.selectNo(level));
-  const auto looks = levelButtonLooks(flags);
+  return levelButtonLooks(flags);
+}
+
+// Each button's look from the finished-level flags; `open` also lets the open ones take presses.
+void showLooks(GameRoot& root, bool open) {
+  const auto looks = currentLooks(root);
   for (int level = 1; level <= root.levelCount(); ++level) {
     const LevelButtonLook& look = looks[level - 1];
     if (!look.open) continue;
@@ -71,6 +75,56 @@ void showLooks(GameRoot& root, bool open) {
     button.gotoAndStop(look.frame);
     if (open) button.setMouseEnabled(true);
   }
+}
+
+constexpr rt::Millis kPopAfter{750};
+constexpr rt::Millis kBounceEvery{1400};
+constexpr rt::Seconds kBounceTime{0.5};
+
+// Up and back to rest, then a smaller second hop (the tween lands on its target; the end puts
+// the button back at its own size).
+double hop(double t) { return std::abs(std::sin(t * 2 * std::numbers::pi)) * (t < 0.5 ? 1 : 0.4); }
+constexpr double kHopScale = 1.12;
+
+// The button of a newly opened level bounces now and then until it is played.
+void bounce(GameRoot& root, int level) {
+  if (root.unlockBouncing != level) return;
+  rt::Clip* button = root.clip(root.levels()[level - 1].button);
+  if (!button) return;
+  for (rt::Prop prop : {rt::Prop::ScaleX, rt::Prop::ScaleY})
+    rt::tween(root.runtime().juggler(), *button, prop, 1, kHopScale, kBounceTime, hop,
+              [weak = button->weak_from_this(), prop] {
+                if (auto b = weak.lock()) prop == rt::Prop::ScaleX ? b->setScaleX(1) : b->setScaleY(1);
+              });
+  root.scheduleStep(kBounceEvery, "unlockBounce", [&root, level] { bounce(root, level); });
+}
+
+// The newest open level, when it opened since the last visit: its lock pops off with a sparkle
+// and a sound, and its button starts to bounce.
+void celebrateUnlock(GameRoot& root, const std::vector<LevelButtonLook>& looks) {
+  int newest = 0;
+  for (size_t i = 0; i < looks.size(); ++i)
+    if (looks[i].open && looks[i].frame == 2) newest = static_cast<int>(i) + 1;
+  if (newest > root.unlockCelebrated) {
+    root.unlockCelebrated = newest;
+    root.unlockBouncing = newest;
+    // Once the screen wipe has cleared, so that it is seen.
+    root.scheduleStep(kPopAfter, "unlockPop", [&root, newest] {
+      rt::Clip& button = root.findClip(root.levels()[newest - 1].button);
+      if (root.runtime().library().has("UnlockPop")) {
+        rt::ClipPtr pop = root.runtime().library().create("UnlockPop");
+        pop->setName("unlockPop");
+        pop->setMouseEnabled(false);
+        pop->setMouseChildren(false);
+        button.addChild(pop);
+        pop->gotoAndPlay(1);
+      }
+      root.sounds().popsound();
+    });
+  }
+  if (root.unlockBouncing)
+    root.scheduleStep(kPopAfter + rt::Millis(300), "unlockBounce",
+                      [&root, level = root.unlockBouncing] { bounce(root, level); });
 }
 
 }  // namespace
@@ -89,6 +143,7 @@ void enter(GameRoot& root) {
   // The page shows its true state from its first frame (after an ad it is drawn at once); the
   // buttons take presses 10 ms later, as before.
   showLooks(root, false);
+  celebrateUnlock(root, currentLooks(root));
   root.scheduleStep(rt::Millis(10), "leveFun1", [&root] { leveFun1(root); });
   root.runtime().stage().addEventListener(rt::MouseEvent::MOUSE_DOWN, "downfun10",
                                           [&root](rt::Event& e) { downfun10(root, e); });
