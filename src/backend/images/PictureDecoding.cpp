@@ -246,7 +246,9 @@ bool decodePng(const std::string& bytes, int fitSide, rt::DecodedImage& out) {
     return false;
   }
   uint32_t key = 0;
-  const bool keyed = SDL_GetColorKey(&s, &key) == 0;
+  // SDL_GetColorKey alone would set SDL's error text for a surface without one, which SDL keeps
+  // per thread and never frees on the worker.
+  const bool keyed = SDL_HasColorKey(&s) && SDL_GetColorKey(&s, &key) == 0;
   int outW = 0, outH = 0;
   fitted(s.w, s.h, fitSide, outW, outH);
   BoxScaler scaler(s.w, s.h, outW, outH);
