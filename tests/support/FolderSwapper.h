@@ -38,13 +38,19 @@ class FolderSwapper {
     const std::string real = folder_.string(), stash = real + ".real";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!stop_ && std::chrono::steady_clock::now() < until) {
-      if (::rename(real.c_str(), stash.c_str()) != 0) continue;
-      if (::symlink(outside_.c_str(), real.c_str()) == 0) {
-        ++swaps_;
-        std::this_thread::sleep_for(period_);
-        ::unlink(real.c_str());
+      if (::rename(real.c_str(), stash.c_str()) == 0) {
+        if (::symlink(outside_.c_str(), real.c_str()) == 0) {
+          ++swaps_;
+          std::this_thread::sleep_for(period_);
+          ::unlink(real.c_str());
+        }
+        // The writer may have made the folder anew while the link was gone: the real one wins.
+        std::error_code ec;
+        if (::rename(stash.c_str(), real.c_str()) != 0) {
+          std::filesystem::remove_all(real, ec);
+          ::rename(stash.c_str(), real.c_str());
+        }
       }
-      ::rename(stash.c_str(), real.c_str());
       std::this_thread::sleep_for(period_);
     }
   }
