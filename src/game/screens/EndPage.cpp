@@ -4,6 +4,7 @@
 #include "game/MenuBar.h"
 #include "game/Motion.h"
 #include "game/Sound.h"
+#include "game/screens/LivingScreen.h"
 #include "runtime/Trace.h"
 
 namespace game::endpage {
@@ -58,6 +59,10 @@ void Fuunct_01(GameRoot& root) {
   flyIn(root, final1.find("modelMc3"), Right);
   flyIn(root, final1.find("modelMc4"), Right);
   root.scheduleStep(rt::Millis(800), "Fuunct_02", [&root] { Fuunct_02(root); });
+  root.scheduleStep(rt::Millis(1100), "livingEnd", [&root] {
+    living::pulse(root, "replaybtn");
+    living::animals(root, {"final1.modelMc1", "final1.modelMc2", "final1.modelMc3", "final1.modelMc4"});
+  });
 }
 
 void Fuunct_02(GameRoot& root) {

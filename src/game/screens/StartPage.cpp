@@ -4,6 +4,7 @@
 #include "game/MenuBar.h"
 #include "game/Motion.h"
 #include "game/Sound.h"
+#include "game/screens/LivingScreen.h"
 #include "game/screens/AdWait.h"
 
 namespace game::startpage {
@@ -67,6 +68,11 @@ void inFun1(GameRoot& root) {
   flyIn(root, playscreen.find("modelMc3"), Right);
   flyIn(root, playscreen.find("modelMc4"), Right);
   flyIn(root, playscreen.find("title1"), TopCentre, rt::ease::bounceOut);
+  // Alive once everything has landed.
+  root.scheduleStep(rt::Millis(1100), "livingStart", [&root] {
+    living::pulse(root, "playscreen.playBut");
+    living::animals(root, {"playscreen.modelMc1", "playscreen.modelMc2", "playscreen.modelMc3", "playscreen.modelMc4"});
+  });
 }
 
 void playButfunc(GameRoot& root) {
