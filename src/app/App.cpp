@@ -29,6 +29,7 @@
 #include "backend/video/Host.h"
 #include "app/wiring/Wiring.h"
 #include "crosspromo/LumiVex.h"
+#include "crosspromo/ParentalGate.h"
 #include "crosspromo/utils/Path.h"
 #include "game/Game.h"
 #include "gameplay/Gameplay.h"
@@ -133,6 +134,14 @@ int runScript(rt::Runtime& runtime, rt::Clip& root, rt::ScriptHost& host, backen
     options.err = &failure;
     if (autoplay::runHeadless(runtime, root, options) != 0) throw std::runtime_error(failure.str());
   });
+  // Answers the grown-up's gate that is up, as a parent would: the number's two digits.
+  runner.addCommand("answer-gate", [](const std::vector<std::string>& args, std::string_view) {
+    if (!args.empty()) throw std::runtime_error("usage: answer-gate");
+    const int n = crosspromo::ParentalGate::answer();
+    if (n == 0) throw std::runtime_error("answer-gate: no gate is up");
+    crosspromo::ParentalGate::press(n / 10);
+    crosspromo::ParentalGate::press(n % 10);
+  });
   if (auto failure = runner.run(script, path)) {
     std::cerr << failure->message << "\n";
     return 1;
@@ -232,6 +241,14 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   traceStoragePlaces(*setup.services.files);
   readLegacyPlacesOnce(*setup.services.files, legacyPlaces(o));
   rt::Runtime runtime({}, std::move(setup.services));
+  // One place decides: every address the game opens, whoever asks, waits for the grown-up's gate.
+  if (crosspromo::ParentalGate::enabled())
+    runtime.setUrlGate([&runtime](std::function<void()> passed) {
+      crosspromo::ParentalGate::beforeStore(runtime, std::move(passed));
+    });
+  struct GateDown {
+    ~GateDown() { crosspromo::ParentalGate::close(); }
+  } gateDown;  // before the runtime it listens on goes
   setup.http->attach(runtime);
   backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());
   ExitOnSignal exitOnSignal(termination, runtime);

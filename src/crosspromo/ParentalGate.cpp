@@ -113,8 +113,10 @@ void ParentalGate::press(int digit) {
   }
   if (std::stoi(gGate.typed) == gGate.number) {
     auto open = std::move(gGate.open);
+    rt::Runtime* runtime = gGate.runtime;
     close();
-    if (open) open();
+    // What the caller opens now has been passed: the runtime's opener does not ask again.
+    if (open) runtime->runPassed(open);
     return;
   }
   if (++gGate.wrong >= kMaxWrong) {

@@ -14,8 +14,8 @@ namespace crosspromo {
 // A grown-up's check before the game lets the player out: a two-digit number written in words in
 // the current language, to be typed on a digit pad. Two right taps pass; a wrong answer brings a
 // new number, and the third wrong one in a row closes the gate. The close button, the back key
-// and a focus loss close it too; closing opens nothing. Off unless the build turns it on
-// (SUDSY_PARENTAL_GATE).
+// and a focus loss close it too; closing opens nothing. On unless the build turns it off
+// (SUDSY_PARENTAL_GATE); the app then makes it the runtime's URL gate, so every address waits.
 class ParentalGate {
  public:
   static constexpr int kMaxWrong = 3;

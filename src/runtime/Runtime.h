@@ -17,6 +17,7 @@
 #include "runtime/Stage.h"
 #include "runtime/Time.h"
 #include "runtime/images/ImageCodec.h"
+#include "runtime/net/GatedUrlOpener.h"
 #include "runtime/net/Http.h"
 #include "runtime/storage/Storage.h"
 #include "runtime/symbols/SymbolLibrary.h"
@@ -63,7 +64,16 @@ class Runtime {
   SymbolLibrary& library() { return library_; }
   SoundOutput& sound() { return *services_.sound; }
   HttpClient& http() { return need(services_.http, "http"); }
-  UrlOpener& urls() { return need(services_.urls, "urls"); }
+  // Every address the game opens goes through here, past the gate when the host set one.
+  UrlOpener& urls() {
+    need(services_.urls, "urls");
+    return urlGate_;
+  }
+  // The host's grown-up check before any address opens; `passed` runs once it is passed.
+  void setUrlGate(GatedUrlOpener::Gate gate) { urlGate_.setGate(std::move(gate)); }
+  // Runs `fn` as a caller that already passed the gate: the addresses it opens are not asked for
+  // again.
+  void runPassed(const std::function<void()>& fn) { urlGate_.runPassed(fn); }
   LocalRecords& records() { return need(services_.records, "records"); }
   bool hasRecords() const { return services_.records != nullptr; }
   FileStorage& files() { return need(services_.files, "files"); }
@@ -110,6 +120,7 @@ class Runtime {
 
   RuntimeConfig config_;
   RuntimeServices services_;
+  GatedUrlOpener urlGate_{services_.urls};
   SymbolLibrary library_;
   Juggler juggler_;
   Application app_;

@@ -1,7 +1,13 @@
 #include "runtime/net/RecordingUrlOpener.h"
 
+#include "runtime/Trace.h"
+
 namespace rt {
 
-void RecordingUrlOpener::open(const std::string& url) { opened_.push_back(url); }
+// Traced, so a QA run shows every way out it took.
+void RecordingUrlOpener::open(const std::string& url) {
+  opened_.push_back(url);
+  trace("url: opened " + url);
+}
 
 }  // namespace rt
