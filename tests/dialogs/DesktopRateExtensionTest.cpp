@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <filesystem>
 
@@ -141,7 +142,14 @@ TEST_F(DesktopRateTest, LaterWaitsADayNeverEndsItRateOpensTheStoreAndStopsThePro
   today += 1;
   launch();
   ASSERT_TRUE(visitStartPage());
+  // The store page waits for the runtime's gate (the grown-up's, in the game).
+  std::function<void()> passed;
+  (*app)->setUrlGate([&](std::function<void()> p) { passed = std::move(p); });
   answer("rate_btn");
+  EXPECT_TRUE(app->urls->opened().empty());
+  ASSERT_TRUE(passed);
+  passed();
+  (*app)->setUrlGate(nullptr);
   EXPECT_EQ(app->urls->opened(), std::vector<std::string>{"https://play.google.com/store/apps/details?id=app.sudsy"});
   EXPECT_TRUE(box->didRateCurrentVersion());
   const int64_t events = extension->counters().events;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "DialogFixture.h"
 #include "dialogs/PolicyCache.h"
@@ -330,6 +331,17 @@ TEST_F(PrivacyPolicyTest, ATapOnAnHttpsLinkOpensItADragOrPlainTextDoesNot) {
   EXPECT_EQ(app->urls->opened(), std::vector<std::string>{}) << "plain text, an http address and a drag open nothing";
   tap(link, link);
   EXPECT_EQ(app->urls->opened(), std::vector<std::string>{"https://terms.example/terms"});
+
+  // Behind the runtime's gate the link waits for it, and a gate left unpassed opens nothing.
+  std::function<void()> passed;
+  (*app)->setUrlGate([&](std::function<void()> p) { passed = std::move(p); });
+  app->urls->clear();
+  tap(link, link);
+  EXPECT_TRUE(app->urls->opened().empty());
+  ASSERT_TRUE(passed);
+  passed();
+  EXPECT_EQ(app->urls->opened(), std::vector<std::string>{"https://terms.example/terms"});
+  (*app)->setUrlGate(nullptr);
 }
 
 // The message is a key of the game's files: in the player's language, rewritten when the window
