@@ -343,19 +343,19 @@ def redraw(cls, kind, palette):
 def main():
     check = "--check" in sys.argv[1:]
     by_file = {}
-    for (file, name), spec in TARGETS.items():
-        by_file.setdefault(file, {})[name] = spec
+    for (file, name), recipe in TARGETS.items():
+        by_file.setdefault(file, {})[name] = recipe
     changed = []
-    for file, specs in sorted(by_file.items()):
+    for file, recipes in sorted(by_file.items()):
         path = ROOT / file
         text = path.read_text()
         doc = json.loads(text)
         found = set()
         for cls in doc["classes"]:
-            if cls["class"] in specs:
-                redraw(cls, *specs[cls["class"]])
+            if cls["class"] in recipes:
+                redraw(cls, *recipes[cls["class"]])
                 found.add(cls["class"])
-        missing = set(specs) - found
+        missing = set(recipes) - found
         if missing:
             sys.exit(f"{file}: no class {', '.join(sorted(missing))}")
         out = json.dumps(doc, indent=1) + "\n"
