@@ -16,6 +16,8 @@ import random
 import sys
 from pathlib import Path
 
+from artfiles import write_or_check
+
 ROOT = Path(__file__).resolve().parents[2] / "assets" / "symbols"
 
 # (file, class) -> (kind, palette). The size comes from the class's hit rectangle.
@@ -341,11 +343,10 @@ def redraw(cls, kind, palette):
 
 
 def main():
-    check = "--check" in sys.argv[1:]
     by_file = {}
     for (file, name), recipe in TARGETS.items():
         by_file.setdefault(file, {})[name] = recipe
-    changed = []
+    outputs = []
     for file, recipes in sorted(by_file.items()):
         path = ROOT / file
         text = path.read_text()
@@ -358,15 +359,8 @@ def main():
         missing = set(recipes) - found
         if missing:
             sys.exit(f"{file}: no class {', '.join(sorted(missing))}")
-        out = json.dumps(doc, indent=1) + "\n"
-        if out != text:
-            changed.append(file)
-            if not check:
-                path.write_text(out)
-    if check and changed:
-        sys.exit("would change: " + ", ".join(changed))
-    for f in changed:
-        print("wrote", f)
+        outputs.append((file, path, json.dumps(doc, indent=1) + "\n"))
+    write_or_check(outputs)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ import json
 import sys
 from pathlib import Path
 
+from artfiles import write_or_check
+
 ROOT = Path(__file__).resolve().parents[2] / "assets" / "symbols"
 FACES = "level2/faces.json"
 
@@ -134,7 +136,6 @@ def find(doc, name):
 
 
 def main():
-    check = "--check" in sys.argv[1:]
     docs = {}
     faces = load(docs, FACES)
     # The seated kitten: the shared drawing, eyes left to its face.
@@ -158,19 +159,9 @@ def main():
                 if isinstance(child.get("shape"), list):
                     child["shape"] = without_eyes(child["shape"], a)
 
-    changed = []
-    for file, (path, text, doc) in sorted(docs.items()):
-        if file == "shell/models.json":
-            continue  # read only: the shared kitten keeps its eyes
-        out = json.dumps(doc, indent=1) + "\n"
-        if out != text:
-            changed.append(file)
-            if not check:
-                path.write_text(out)
-    if check and changed:
-        sys.exit("would change: " + ", ".join(changed))
-    for f in changed:
-        print("wrote", f)
+    # shell/models.json is read only: the shared kitten keeps its eyes.
+    write_or_check([(file, path, json.dumps(doc, indent=1) + "\n")
+                    for file, (path, text, doc) in sorted(docs.items()) if file != "shell/models.json"])
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ import json
 import sys
 from pathlib import Path
 
+from artfiles import write_or_check
+
 ROOT = Path(__file__).resolve().parents[2] / "assets" / "symbols"
 INK = "#3b2a4a"
 
@@ -166,7 +168,6 @@ FILES = ["level1/scene.json", "level2/room.json", "level3/scene.json", "level4/s
 
 
 def main():
-    check = "--check" in sys.argv[1:]
     texts = {f: (ROOT / f).read_text() for f in FILES}
     docs = {f: json.loads(t) for f, t in texts.items()}
     level1(docs)
@@ -174,7 +175,7 @@ def main():
     level3(docs)
     level4(docs)
     finales(docs)
-    changed = []
+    outputs = []
     for f in FILES:
         out = json.dumps(docs[f], indent=1) + "\n"
         if f == "shell/root.json":
@@ -182,14 +183,8 @@ def main():
             out = texts[f]
             for clip, name in (("L3Scene", "bath"), ("L4Scene", "street")):
                 out = out.replace(f'{{"clip": "{clip}", "frames"', f'{{"name": "{name}", "clip": "{clip}", "frames"')
-        if out != texts[f]:
-            changed.append(f)
-            if not check:
-                (ROOT / f).write_text(out)
-    if check and changed:
-        sys.exit("would change: " + ", ".join(changed))
-    for f in changed:
-        print("wrote", f)
+        outputs.append((f, ROOT / f, out))
+    write_or_check(outputs)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ import random
 import sys
 from pathlib import Path
 
+from artfiles import write_or_check
+
 W, H = 1280, 768
 # How far beyond the stage the wings reach: screens from 1.11:1 (1280 x 1152) to 3:1 (2304 x 768).
 MX, MY = 512, 192
@@ -326,15 +328,7 @@ def render():
 
 
 def main():
-    text = render()
-    if "--check" in sys.argv[1:]:
-        if not OUT.exists() or OUT.read_text() != text:
-            print(f"{OUT} is not what tools/art/screen_wings.py writes; run it", file=sys.stderr)
-            return 1
-        return 0
-    OUT.write_text(text)
-    print(f"wrote {OUT}")
-    return 0
+    return write_or_check([(OUT.name, OUT, render())])
 
 
 if __name__ == "__main__":

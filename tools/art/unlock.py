@@ -14,6 +14,8 @@ import math
 import sys
 from pathlib import Path
 
+from artfiles import write_or_check
+
 SYMBOLS = Path(__file__).resolve().parents[2] / "assets" / "symbols"
 OUT = SYMBOLS / "shell" / "unlock.json"
 FRAMES = 18  # 0.6 s at 30 frames a second
@@ -59,15 +61,7 @@ def render():
 
 
 def main():
-    text = render()
-    if "--check" in sys.argv[1:]:
-        if not OUT.exists() or OUT.read_text() != text:
-            print(f"{OUT} is not what tools/art/unlock.py writes; run it", file=sys.stderr)
-            return 1
-        return 0
-    OUT.write_text(text)
-    print(f"wrote {OUT}")
-    return 0
+    return write_or_check([(OUT.name, OUT, render())])
 
 
 if __name__ == "__main__":
