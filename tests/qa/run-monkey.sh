@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The monkey plays SECONDS of game time on a few seeds, in fresh storage, with and without the
-# test ads, and against a service that refuses every answer; the bot must then finish the game. A seed replays the same events, and SIGTERM ends
+# test ads, against a service that refuses every answer and against one that answers (where
+# nothing may open past the grown-up's gate); the bot must then finish the game. A seed replays the same events, and SIGTERM ends
 # a run with 143 instead of relaunching the game. A failure shows the monkey's report (its seed
 # and the last events) and the end of the trace.
 set -euo pipefail
@@ -36,6 +37,21 @@ for _ in $(seq 200); do [ -s "$dir/port" ] && break; sleep 0.02; done
 monkey 5 --service "http://127.0.0.1:$(cat "$dir/port")/" >/dev/null || { kill "$service"; exit 1; }
 kill "$service"
 wait "$service" 2>/dev/null || true
+# With the grown-up's gate, on by default, no tap the monkey makes opens anything outside the
+# game, against a service whose panel and banner offer store pages.
+"$(dirname "$sudsy")/sudsy-demo-service" --port-file "$dir/port2" --log /dev/null >/dev/null 2>&1 &
+service=$!
+for _ in $(seq 200); do [ -s "$dir/port2" ] && break; sleep 0.02; done
+url="http://127.0.0.1:$(cat "$dir/port2")/"
+monkey 14 --service "$url" --privacy-url "${url}privacy-policy.html" >/dev/null || { kill "$service"; exit 1; }
+kill "$service"
+wait "$service" 2>/dev/null || true
+grep -q "sendData/moreappsImpression" "$dir/trace.log" || { echo "seed 14 never opened the more-games panel"; exit 1; }
+if grep -q "^url: opened" "$dir/trace.log"; then
+  echo "with the gate on, the monkey opened what lies outside the game:"
+  grep "^url: opened" "$dir/trace.log"
+  exit 1
+fi
 again=$(monkey 1)
 if [ "$first" != "$again" ]; then
   echo "seed 1 played differently the second time: $first, then $again"
