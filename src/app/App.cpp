@@ -4,6 +4,7 @@
 #include "app/LibraryCheck.h"
 #include "app/ProcessUse.h"
 #include "app/ScriptFile.h"
+#include "app/StartupSplit.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/Monkey.h"
 
@@ -223,6 +224,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   const InstallLayout layout = programLayout(programPath);
   const fs::path assets = o.assetsDir.empty() ? layout.assets : fs::path(o.assetsDir);
 
+  startupSplit::mark("options");
   useFontCaches(o);
   backend::PangoTextMetrics metrics;
   rt::TextField::setMetrics(&metrics);
@@ -237,6 +239,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     }
   }
 
+  startupSplit::mark("fonts");
   Setup setup = makeServices(o, assets, programPath);
   traceStoragePlaces(*setup.services.files);
   readLegacyPlacesOnce(*setup.services.files, legacyPlaces(o));
@@ -253,21 +256,26 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   backend::DesktopDeviceId::provide(runtime.extensions(), runtime.files());
   ExitOnSignal exitOnSignal(termination, runtime);
   setup.images->attach(runtime);
+  startupSplit::mark("services");
 
   if (auto problems = loadAndCheckLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
     std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
     for (const auto& p : problems) std::cerr << "  " << p << "\n";
     return 3;
   }
+  startupSplit::mark("symbol-library");
 
   int status = 0;
   if (o.headless) {
     backend::HeadlessHost host(runtime, metrics, o.windowWidth, o.windowHeight);
     host.window().describeScreen(runtime.device());
+    startupSplit::mark("video");
     auto root = startGame(runtime, o);
+    startupSplit::mark("game-set-up");
     if (monkey) status = monkey->play(runtime, *root, monkeySettle(runtime, *setup.http));
     else if (o.autoplay) status = autoplay::runHeadless(runtime, *root, forGames(autoplay::Options::headless(), o));
     else status = runScript(runtime, *root, host, *setup.http, o.script, script);
+    startupSplit::mark("run");
   } else {
     backend::WindowOptions window;
     window.width = o.windowWidth;

@@ -5,9 +5,11 @@
 #include "app/App.h"
 #include "app/AppOptions.h"
 #include "app/InstallLayout.h"
+#include "app/StartupSplit.h"
 #include "runtime/Trace.h"
 
 int main(int argc, char** argv) {
+  app::startupSplit::begin();
   // A closed stderr or trace pipe (`sudsy 2>&1 | head`) makes writes fail, not the game end.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -34,6 +36,12 @@ int main(int argc, char** argv) {
     // An installed game keeps its trace to itself (a desktop launch sends stderr to the system
     // journal), small enough to send with a bug report.
     if (auto sink = rt::rotatingTraceSink(o.stateDir + "/trace.log", app::kTraceFileBytes)) rt::setTraceSink(std::move(sink));
-  app::TerminationWatch termination;
-  return app::run(o, argc > 0 ? argv[0] : "sudsy", termination);
+  int status = 0;
+  {
+    app::TerminationWatch termination;
+    status = app::run(o, argc > 0 ? argv[0] : "sudsy", termination);
+  }
+  app::startupSplit::mark("teardown");
+  app::startupSplit::end();
+  return status;
 }
