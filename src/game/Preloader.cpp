@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/GameRoot.h"
+#include "game/screens/LivingScreen.h"
 #include "runtime/TextField.h"
 
 namespace game {
@@ -42,6 +43,10 @@ void prepare(GameRoot& root) {
   if (auto* bar = barFill(root)) bar->setScaleX(0);
   root.runtime().frames().addEventListener(rt::Event::ENTER_FRAME, "progressing",
                                            [&root](rt::Event&) { progressing(root); });
+  // The animals wait with the player: they breathe, blink, hop and giggle when tapped.
+  living::animals(root, {"preloaderScene.modelMc1", "preloaderScene.modelMc2", "preloaderScene.modelMc3",
+                         "preloaderScene.modelMc4"},
+                  {.hop = 16});
 }
 
 void progressing(GameRoot& root) {

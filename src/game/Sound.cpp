@@ -138,6 +138,11 @@ void GameSound::effect(std::string_view function) {
   field = out().play(sound->second, entry->loop ? kLoopCount : 1, 1.0);
 }
 
+void GameSound::tapGiggle() {
+  if (!effectSounds.empty()) return gigglesound();
+  if (root_.currentFrame() == 1) btnsoundChannel = out().play("giggle", 1, 1.0);
+}
+
 void GameSound::stopLoops() {
   for (rt::ChannelId* loop : {&dryersoundChannel, &watersoundChannel, &timesoundChannel, &showersoundChannel,
                               &teasoundChannel}) {

@@ -68,6 +68,9 @@ class GameSound {
   void effectsound() { effect("effectsound"); }
   void gigglesound() { effect("gigglesound"); }
   void giggle2sound() { effect("giggle2sound"); }
+  // The giggle of a tapped animal on any shell page: on the preloader, before the start page has
+  // made the sound objects (and with no menu bar, so effects are on), it plays the asset itself.
+  void tapGiggle();
   void squeaksound() { effect("squeaksound"); }
   void squeak2sound() { effect("squeak2sound"); }
   void boingsound() { effect("boingsound"); }

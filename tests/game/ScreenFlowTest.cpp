@@ -4,6 +4,8 @@
 
 #include "ShellFixture.h"
 #include "game/screens/SelectionPage.h"
+#include "runtime/Shape.h"
+#include "runtime/VectorArt.h"
 
 namespace shelltest {
 namespace {
@@ -205,6 +207,55 @@ TEST_F(ScreenFlowTest, ANewlyOpenedLevelIsCelebratedAndBouncesUntilPlayed) {
   root->gotoAndStop("selectionpage");
   EXPECT_EQ(bounces(), 1);
   EXPECT_EQ(root->findClip("level2Mc").scaleX(), 1);
+}
+
+// The newest open level (not newly opened) invites with a small bounce after a calm moment, and
+// again now and then; a locked one never does. A dialog over the screen holds the invite back, a
+// banner along an edge does not.
+TEST_F(ScreenFlowTest, TheNewestOpenLevelInvitesNowAndThenUnlessADialogCoversTheScreen) {
+  startGame();
+  toSelectionPage();
+  auto most = [&](const char* button, int forMs) {
+    double m = 1;
+    for (int ms = 0; ms < forMs; ms += 20) {
+      advanceMs(20);
+      m = std::max(m, root->findClip(button).scaleX());
+    }
+    return m;
+  };
+  EXPECT_EQ(most("level1Mc", 2300), 1) << "a calm moment first";
+  const double invite = most("level1Mc", 3200);
+  EXPECT_GT(invite, 1.03);
+  EXPECT_LT(invite, 1.08) << "smaller than an unlock bounce";
+  EXPECT_GT(most("level1Mc", 3200), 1.03) << "and again";
+
+  auto banner = std::make_shared<rt::Clip>();
+  banner->addChild(std::make_shared<rt::Shape>(rt::VectorArt::filledRect({0, 668, 1280, 100}, {0, 0, 0, 255})));
+  runtime.stage().addChild(banner);
+  EXPECT_GT(most("level1Mc", 3200), 1.03) << "a banner covers nothing";
+  auto dialog = std::make_shared<rt::Clip>();
+  dialog->addChild(std::make_shared<rt::Shape>(rt::VectorArt::filledRect({100, 100, 1080, 568}, {0, 0, 0, 128})));
+  runtime.stage().addChild(dialog);
+  advanceMs(600);  // a bounce under way ends
+  EXPECT_EQ(most("level1Mc", 6400), 1);
+  dialog->setVisible(false);
+  EXPECT_GT(most("level1Mc", 3200), 1.03);
+
+  // Finished: the next level is the newest open one, and the last finished never invites.
+  root->selectNo(1) = 1;
+  root->unlockCelebrated = 2;
+  root->gotoAndStop("level1");
+  root->gotoAndStop("selectionpage");
+  double first = 1, second = 1;
+  for (int ms = 0; ms < 6000; ms += 20) {
+    advanceMs(20);
+    first = std::max(first, root->findClip("level1Mc").scaleX());
+    second = std::max(second, root->findClip("level2Mc").scaleX());
+  }
+  EXPECT_EQ(first, 1);
+  EXPECT_GT(second, 1.03);
+  EXPECT_LT(second, 1.08);
+  EXPECT_EQ(root->findClip("level3Mc").scaleX(), 1);
 }
 
 TEST_F(ScreenFlowTest, AnOpenLevelButtonLeadsToItsLevelAndALockedOneTakesNoPress) {

@@ -141,6 +141,8 @@ def main():
     # The seated kitten: the shared drawing, eyes left to its face.
     kitten = copy.deepcopy(find(load(docs, "shell/models.json"), "KittenModel"))
     kitten["class"] = "KittenModelSeated"
+    # Its face is the level's (the shell's face clip, made by shell_faces.py, stays behind).
+    kitten["children"] = [c for c in kitten["children"] if c.get("name") != "face"]
     old = find(faces, "KittenModelSeated")
     if old:
         faces["classes"].remove(old)

@@ -8,6 +8,7 @@
 #include "game/GameRoot.h"
 #include "game/MenuBar.h"
 #include "game/Sound.h"
+#include "game/screens/LivingScreen.h"
 #include "runtime/anim/Tween.h"
 
 namespace game::selectionpage {
@@ -86,17 +87,50 @@ constexpr rt::Seconds kBounceTime{0.5};
 double hop(double t) { return std::abs(std::sin(t * 2 * std::numbers::pi)) * (t < 0.5 ? 1 : 0.4); }
 constexpr double kHopScale = 1.12;
 
+void hopButton(GameRoot& root, rt::Clip& button, double scale) {
+  for (rt::Prop prop : {rt::Prop::ScaleX, rt::Prop::ScaleY})
+    rt::tween(root.runtime().juggler(), button, prop, 1, scale, kBounceTime, hop,
+              [weak = button.weak_from_this(), prop] {
+                if (auto b = weak.lock()) prop == rt::Prop::ScaleX ? b->setScaleX(1) : b->setScaleY(1);
+              });
+}
+
 // The button of a newly opened level bounces now and then until it is played.
 void bounce(GameRoot& root, int level) {
   if (root.unlockBouncing != level) return;
   rt::Clip* button = root.clip(root.levels()[level - 1].button);
   if (!button) return;
-  for (rt::Prop prop : {rt::Prop::ScaleX, rt::Prop::ScaleY})
-    rt::tween(root.runtime().juggler(), *button, prop, 1, kHopScale, kBounceTime, hop,
-              [weak = button->weak_from_this(), prop] {
-                if (auto b = weak.lock()) prop == rt::Prop::ScaleX ? b->setScaleX(1) : b->setScaleY(1);
-              });
+  if (!living::screenCovered(root)) hopButton(root, *button, kHopScale);
   root.scheduleStep(kBounceEvery, "unlockBounce", [&root, level] { bounce(root, level); });
+}
+
+constexpr rt::Millis kInviteFirst{2400};
+constexpr rt::Millis kInviteEvery{3200};
+constexpr double kInviteScale = 1.06;
+
+// The newest open level, when no newly opened one is bouncing, invites with a smaller hop now and
+// then (a calm moment first, so the page settles).
+void invite(GameRoot& root, int level) {
+  rt::Clip* button = root.clip(root.levels()[level - 1].button);
+  if (!button || button->currentFrame() != 2) return;
+  if (!living::screenCovered(root)) hopButton(root, *button, kInviteScale);
+  root.scheduleStep(kInviteEvery, "levelInvite", [&root, level] { invite(root, level); });
+}
+
+// The animals on the open levels' buttons breathe, blink and glance, and hop a little in turn.
+void liveAnimals(GameRoot& root) {
+  std::vector<std::string> animals;
+  int newest = 0;
+  for (int level = 1; level <= root.levelCount(); ++level) {
+    const std::string& path = root.levels()[level - 1].button;
+    rt::Clip* button = root.clip(path);
+    if (!button || button->currentFrame() == 1) continue;
+    if (button->clip("model")) animals.push_back(path + ".model");
+    if (button->currentFrame() == 2) newest = level;
+  }
+  living::animals(root, animals, {.hop = 10, .taps = false});
+  if (newest && root.unlockBouncing != newest)
+    root.scheduleStep(kInviteFirst - kPopAfter, "levelInvite", [&root, newest] { invite(root, newest); });
 }
 
 // The newest open level, when it opened since the last visit: its lock pops off with a sparkle
@@ -144,6 +178,7 @@ void enter(GameRoot& root) {
   // buttons take presses 10 ms later, as before.
   showLooks(root, false);
   celebrateUnlock(root, currentLooks(root));
+  root.scheduleStep(kPopAfter, "livingSelection", [&root] { liveAnimals(root); });
   root.scheduleStep(rt::Millis(10), "leveFun1", [&root] { leveFun1(root); });
   root.runtime().stage().addEventListener(rt::MouseEvent::MOUSE_DOWN, "downfun10",
                                           [&root](rt::Event& e) { downfun10(root, e); });
