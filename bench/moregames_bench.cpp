@@ -1,9 +1,10 @@
 // The more-games panel with 40 games and their icons (PNGs of 192 x 192 from a fake service,
 // decoded by the real codec on its worker), on the headless OpenGL path:
-//   BareBlits    the bare compositor over the very textures of one composed panel frame: the
-//                measure a fling frame is held to (at most 1.3 times it)
+//   BareBlits    the bare compositor over the very textures of one composed panel frame
 //   FlingFrame   one display frame of a fling composed and presented (the rows moved, recycled
 //                two at a time); the panel's own advance of that frame is the counter advance_us
+//   FlingVsBare  the two paired frame by frame on the same content, as main-thread processor
+//                time: `ratio` is what a fling frame is held to (at most 1.1 times the bare one)
 //   IconArrival  what one icon arriving costs the main thread: the download's completion (the
 //                bytes handed to the codec), the hand-back of the decoded picture (the record
 //                and its row updated), and the next frame composed with the new texture. The
@@ -204,31 +205,34 @@ struct PanelScreen {
     app = std::make_unique<crosspromo::MoreGamesApp>(*runtime, kKey, [](const crosspromo::GameInfo&) {},
                                                      crosspromo::PanelLink{});
     app->newGamesListFromServer(serviceList(stamps));
-    settle();  // no icon on disk yet: every one is queued for download
-    for (int frame = 0; frame < 4000 && !allIconsShown(); ++frame) {
-      runtime->advanceFrames(1);
-      for (const auto& url : service->openUrls()) service->answer(url, icons.at(idOf(url)));
-      settle();
-    }
-    if (!allIconsShown()) throw std::runtime_error("the panel's icons did not all arrive");
     runtime->stage().addChild(holder);
     app->show(*holder);
     flicker = std::make_unique<Flicker>(runtime->stage());
-    runtime->advanceFrames(2);
-    benchharness::composeAndPresent(*host, runtime->stage());
-    // Once down the whole list and back to its middle, every frame composed: every title and
-    // icon has been drawn, as after a first look through the panel.
+    // Down the whole list and back to its middle, every frame composed and every icon request
+    // answered as it goes out: each icon is on disk and every title and icon has been drawn, as
+    // after a first look through the panel. The panel loads only the icons near the rows in
+    // view, so the list is flicked on only once the rows in view show theirs.
     bool reachedEnd = false;
-    for (int frame = 0; frame < 3000; ++frame) {
+    for (int frame = 0; frame < 20000; ++frame) {
       const double y = view().cont().y();
-      flicker->beforeFrame(view());
+      if (rowsInViewShown()) flicker->beforeFrame(view());
       runtime->advanceFrames(1);
       if (view().cont().y() == y) flicker->still();
+      for (const auto& url : service->openUrls()) service->answer(url, icons.at(idOf(url)));
+      settle();
       benchharness::composeAndPresent(*host, runtime->stage());
-      if (view().glbTop() >= kGames - 12) reachedEnd = true;
-      if (reachedEnd && view().glbTop() <= kGames / 2) break;
+      if (view().glbTop() + crosspromo::View::rowCount() >= kGames && rowsInViewShown()) reachedEnd = true;
+      if (reachedEnd && view().glbTop() <= kGames / 2 && allIconsOnDisk() && rowsInViewShown()) break;
     }
-    if (!reachedEnd) throw std::runtime_error("the panel did not scroll to its end");
+    flicker->release();
+    if (!reachedEnd || !allIconsOnDisk() || !rowsInViewShown())
+      throw std::runtime_error("the panel did not scroll through its list with every icon");
+    // The fling at the middle of the list comes to rest, its icons in.
+    for (int frame = 0; frame < 200; ++frame) {
+      runtime->advanceFrames(1);
+      settle();
+      benchharness::composeAndPresent(*host, runtime->stage());
+    }
   }
   ~PanelScreen() {
     app.reset();
@@ -242,12 +246,20 @@ struct PanelScreen {
     size_t slash = url.rfind('/');
     return std::stoi(url.substr(slash + 1));
   }
-  bool allIconsShown() const {
+  bool allIconsOnDisk() const {
     for (int i = 0; i < kGames; ++i) {
       const crosspromo::GameInfo* g = app->getGameInfo(i);
-      if (!g || !g->icon_loaded || !g->icon_bmp) return false;
+      if (!g || !g->icon_loaded) return false;
     }
-    return app->downloadQueue().empty();
+    return true;
+  }
+  // Every row in view shows its game's picture.
+  bool rowsInViewShown() {
+    for (rt::Clip* row : view().rows()) {
+      const crosspromo::GameInfo* g = app->getGameInfo(view().rowIndex(*row));
+      if (g && (!g->icon_loaded || !g->icon_bmp)) return false;
+    }
+    return true;
   }
   // Waits for the codec's worker to post what it has in hand, then runs it on this thread.
   void settle() {
@@ -272,62 +284,76 @@ void BareBlits(benchmark::State& state) {
   benchharness::runBareBlits(state, *s.host, s.stage());
 }
 
+// What one counted frame of a fling cost.
+struct FlingFrameCost {
+  double advanceCpu = 0;   // the panel's advance, main-thread processor time
+  double composeCpu = 0;   // composed, presented and a pixel read back, main-thread processor time
+  double composeWall = 0;  // the same, wall time
+  bool rasterised = false;
+};
+
+// One display frame of the list moving: the flick's next step, the panel's advance, the frame
+// composed and presented. A frame the list did not move in (the finger just down, or the list
+// at an end) is composed too but not counted, and the next is tried; an error, or empty.
+std::string flingFrame(PanelScreen& s, FlingFrameCost& cost, int& stillFrames) {
+  for (int tries = 0; tries < 20; ++tries) {
+    s.flicker->beforeFrame(s.view());
+    const double y = s.view().cont().y();
+    const double a0 = threadCpuMicros();
+    s.runtime->advanceFrames(1);
+    const double a1 = threadCpuMicros();
+    if (s.view().cont().y() == y) {
+      ++stillFrames;
+      s.flicker->still();
+      benchharness::composeAndPresent(*s.host, s.stage());
+      continue;
+    }
+    const auto cache0 = s.host->renderer().cache().stats();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!benchharness::composeAndPresent(*s.host, s.stage())) return "a frame of the moving list was not composed";
+    cost.composeWall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    cost.composeCpu = threadCpuMicros() - a1;
+    cost.advanceCpu = a1 - a0;
+    const auto& cache1 = s.host->renderer().cache().stats();
+    cost.rasterised = cache1.textRasterizations + cache1.artRasterizations >
+                      cache0.textRasterizations + cache0.artRasterizations;
+    return "";
+  }
+  return "the panel does not scroll";
+}
+
 void FlingFrame(benchmark::State& state) {
   PanelScreen& s = screen();
   s.host->renderer().invalidate();
   benchharness::composeAndPresent(*s.host, s.stage());
-  Flicker& flicker = *s.flicker;
   const auto before = s.host->renderer().cache().stats();
   double advanceMicros = 0, pixels = 0, cpuMicros = 0;
   // Frames that rasterised a text (a recycled row's title) apart from the others.
   double rasterisingMicros = 0, plainMicros = 0;
   int rasterisingFrames = 0, plainFrames = 0, intoBackBuffer = 0, stillFrames = 0;
   for (auto _ : state) {
-    // Each iteration is one composed frame of the list moving; a frame the list did not move
-    // in (the finger just down, or the list at an end) is not counted.
-    for (int tries = 0;; ++tries) {
-      if (tries == 20) {
-        state.SkipWithError("the panel does not scroll");
-        return;
-      }
-      flicker.beforeFrame(s.view());
-      const double y = s.view().cont().y();
-      auto t0 = std::chrono::steady_clock::now();
-      s.runtime->advanceFrames(1);
-      auto t1 = std::chrono::steady_clock::now();
-      if (s.view().cont().y() == y) {
-        ++stillFrames;
-        flicker.still();
-        benchharness::composeAndPresent(*s.host, s.stage());
-        continue;
-      }
-      advanceMicros += std::chrono::duration<double, std::micro>(t1 - t0).count();
-      const auto cache0 = s.host->renderer().cache().stats();
-      const double c0 = threadCpuMicros();
-      if (!benchharness::composeAndPresent(*s.host, s.stage())) {
-        state.SkipWithError("a frame of the moving list was not composed");
-        return;
-      }
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
-      state.SetIterationTime(seconds);
-      cpuMicros += threadCpuMicros() - c0;
-      const auto& cache1 = s.host->renderer().cache().stats();
-      if (cache1.textRasterizations + cache1.artRasterizations > cache0.textRasterizations + cache0.artRasterizations) {
-        rasterisingMicros += seconds * 1e6;
-        ++rasterisingFrames;
-      } else {
-        plainMicros += seconds * 1e6;
-        ++plainFrames;
-      }
-      intoBackBuffer += s.host->renderer().drewIntoBackBuffer();
-      break;
+    FlingFrameCost cost;
+    if (std::string error = flingFrame(s, cost, stillFrames); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
     }
+    state.SetIterationTime(cost.composeWall / 1e6);
+    advanceMicros += cost.advanceCpu;
+    cpuMicros += cost.composeCpu;
+    if (cost.rasterised) {
+      rasterisingMicros += cost.composeWall;
+      ++rasterisingFrames;
+    } else {
+      plainMicros += cost.composeWall;
+      ++plainFrames;
+    }
+    intoBackBuffer += s.host->renderer().drewIntoBackBuffer();
     const backend::Damage& d = s.host->renderer().lastDamage();
     if (d.full) pixels += 1280.0 * 768;
     else
       for (const auto& r : d.rects) pixels += static_cast<double>(r.area());
   }
-  flicker.release();
+  s.flicker->release();
   const auto after = s.host->renderer().cache().stats();
   const double n = static_cast<double>(state.iterations());
   state.counters["advance_us"] = advanceMicros / n;
@@ -342,6 +368,55 @@ void FlingFrame(benchmark::State& state) {
   state.counters["uploads"] = static_cast<double>(after.bitmapUploads - before.bitmapUploads);
   state.counters["still_frames_skipped"] = stillFrames;
   state.counters["blits"] = static_cast<double>(s.host->renderer().lastDrawCount());
+}
+
+// The fling frame against the bare compositor on the same content, paired frame by frame: each
+// iteration is one fling frame (the panel's advance, composing, presenting) and one bare frame
+// over the blits of the same display composed whole (recorded untimed), in alternating order.
+// Both are main-thread processor time, which is what the panel competes for; `ratio` is the
+// sum of the one over the sum of the other, `compose_ratio` the same without the advance.
+void FlingVsBare(benchmark::State& state) {
+  PanelScreen& s = screen();
+  s.host->renderer().invalidate();
+  benchharness::composeAndPresent(*s.host, s.stage());
+  SDL_Renderer* sdl = s.host->window().sdlRenderer();
+  auto bareCpu = [&] {
+    const std::vector<backend::DrawCommand> draws = benchharness::recordWholeFrame(*s.host, s.stage());
+    const double c0 = threadCpuMicros();
+    benchharness::bareFrame(sdl, draws);
+    return threadCpuMicros() - c0;
+  };
+  const auto before = s.host->renderer().cache().stats();
+  double fling = 0, advance = 0, bare = 0;
+  std::vector<double> ratios;
+  int stillFrames = 0, i = 0;
+  for (auto _ : state) {
+    FlingFrameCost cost;
+    double b = 0;
+    const bool bareFirst = i++ % 2 == 0;
+    if (bareFirst) b = bareCpu();
+    if (std::string error = flingFrame(s, cost, stillFrames); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    if (!bareFirst) b = bareCpu();
+    state.SetIterationTime((cost.advanceCpu + cost.composeCpu) / 1e6);
+    fling += cost.advanceCpu + cost.composeCpu;
+    advance += cost.advanceCpu;
+    bare += b;
+    ratios.push_back((cost.advanceCpu + cost.composeCpu) / b);
+  }
+  s.flicker->release();
+  const auto after = s.host->renderer().cache().stats();
+  const double n = static_cast<double>(state.iterations());
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
+  state.counters["fling_cpu_us"] = fling / n;
+  state.counters["bare_cpu_us"] = bare / n;
+  state.counters["ratio"] = fling / bare;
+  state.counters["compose_ratio"] = (fling - advance) / bare;
+  state.counters["median_frame_ratio"] = ratios[ratios.size() / 2];
+  state.counters["text_rasterised"] = static_cast<double>(after.textRasterizations - before.textRasterizations);
+  state.counters["uploads"] = static_cast<double>(after.bitmapUploads - before.bitmapUploads);
 }
 
 double decodeCpuMicros(const std::string& png) {
@@ -438,6 +513,7 @@ void DecodeIcon(benchmark::State& state) {
 
 BENCHMARK(BareBlits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlingFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(FlingVsBare)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(IconArrival)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 BENCHMARK(DecodeIcon)->Unit(benchmark::kMicrosecond);
 
