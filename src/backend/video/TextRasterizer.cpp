@@ -22,7 +22,14 @@ rt::TextLayoutRequest layoutRequestFor(const rt::TextField& field) {
   return r;
 }
 
-Raster TextRasterizer::rasterize(const rt::TextField& field, double scale, int maxPixels, std::string_view name) {
+void TextRasterizer::reportMissing(std::string_view name, std::string_view lang, const MissingGlyphs& missing) {
+  if (missing.count <= 0 || !reported_.insert(std::string(name) + "|" + std::string(lang)).second) return;
+  rt::trace("text: the fonts lack " + std::to_string(missing.count) + " glyphs of \"" + std::string(name) + "\" (" +
+            std::string(lang) + "): " + missing.excerpt);
+}
+
+Raster TextRasterizer::rasterize(const rt::TextField& field, double scale, int maxPixels, std::string_view name,
+                                 MissingGlyphs* missing) {
   Raster out;
   double boxW = field.width(), boxH = field.height();
   if (boxW <= 0 || boxH <= 0 || scale <= 0) return out;
@@ -31,15 +38,14 @@ Raster TextRasterizer::rasterize(const rt::TextField& field, double scale, int m
   LaidOutText text = metrics_.layOut(request);
   if (text.plain.empty()) return out;
 
-  if (int missing = pango_layout_get_unknown_glyphs_count(text.layout.get()); missing > 0) {
-    std::string key = std::string(name) + "|" + std::string(request.lang);
-    if (reported_.insert(key).second) {
-      size_t cut = std::min<size_t>(text.plain.size(), 40);
-      while (cut < text.plain.size() && (static_cast<unsigned char>(text.plain[cut]) & 0xC0) == 0x80) --cut;
-      std::string excerpt = text.plain.substr(0, cut);
-      rt::trace("text: the fonts lack " + std::to_string(missing) + " glyphs of \"" + std::string(name) + "\" (" +
-                std::string(request.lang) + "): " + excerpt);
-    }
+  if (int count = pango_layout_get_unknown_glyphs_count(text.layout.get()); count > 0) {
+    MissingGlyphs lacking;
+    lacking.count = count;
+    size_t cut = std::min<size_t>(text.plain.size(), 40);
+    while (cut < text.plain.size() && (static_cast<unsigned char>(text.plain[cut]) & 0xC0) == 0x80) --cut;
+    lacking.excerpt = text.plain.substr(0, cut);
+    reportMissing(name, request.lang, lacking);
+    if (missing) *missing = std::move(lacking);
   }
 
   out.width = std::max(1, static_cast<int>(std::ceil(boxW * scale)));

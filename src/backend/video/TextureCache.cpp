@@ -54,7 +54,8 @@ TextureCache::TextureCache(SDL_Renderer* renderer, const PangoTextMetrics& metri
     : renderer_(renderer),
       premultiplied_(premultiplied),
       maxTextureSize_(maxTextureSize > 0 ? maxTextureSize : 4096),
-      textRasterizer_(metrics) {
+      textRasterizer_(metrics),
+      text_(kTextBudgetBytes, [this](CachedTexture& t) { release(t); }) {
   blendMode_ = premultiplied
                    ? static_cast<int>(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                                  SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
@@ -71,12 +72,11 @@ void TextureCache::release(CachedTexture& t) {
 
 void TextureCache::clear() {
   for (auto& [key, t] : art_) release(t);
-  for (auto& [key, e] : text_) release(e.texture);
   for (auto& [key, t] : bitmaps_) release(t);
   art_.clear();
   text_.clear();
   bitmaps_.clear();
-  stats_.artTextures = stats_.textTextures = stats_.bitmapTextures = 0;
+  stats_.artTextures = stats_.textTextures = stats_.bitmapTextures = stats_.textBytes = 0;
 }
 
 CachedTexture TextureCache::upload(Raster& raster, const std::string& what) {
@@ -169,29 +169,31 @@ const CachedTexture& TextureCache::art(const rt::Shape& shape, int bucket) {
 
 const CachedTexture& TextureCache::text(const rt::TextField& field, int bucket) {
   const std::string& lang = field.lang().empty() ? rt::TextField::defaultLang() : field.lang();
-  TextEntry& e = text_[&field];
-  // A field at the address of a destroyed one is another field, whatever its version says.
-  bool same = !e.owner.expired() && e.owner.lock().get() == &field && e.version == field.contentVersion() &&
-              e.bucket == bucket && e.lang == lang;
-  if (!same) {
-    release(e.texture);
-    ++stats_.textRasterizations;
-    std::string name = describeObject(field);
-    Raster raster = textRasterizer_.rasterize(field, bucketScale(bucket), maxTextureSize_, name);
-    e.owner = field.weak_from_this();
-    e.version = field.contentVersion();
-    e.bucket = bucket;
-    e.lang = lang;
-    e.texture = upload(raster, name);
-    stats_.textTextures = text_.size();
+  TextTextureStore::Found found = text_.find(field, bucket, lang, frame_);
+  if (found.texture) {
+    // Another field drew this text: its missing glyphs are this field's too.
+    if (found.byContent && found.texture->missing.count > 0)
+      textRasterizer_.reportMissing(describeObject(field), lang, found.texture->missing);
+    return found.texture->texture;
   }
-  e.texture.lastUsed = frame_;
-  return e.texture;
+  ++stats_.textRasterizations;
+  std::string name = describeObject(field);
+  TextTexture made;
+  Raster raster = textRasterizer_.rasterize(field, bucketScale(bucket), maxTextureSize_, name, &made.missing);
+  made.bytes = raster.empty() ? 0 : size_t(raster.width) * size_t(raster.height) * 4;
+  made.texture = upload(raster, name);
+  const TextTexture& kept = text_.add(field, bucket, lang, std::move(made), frame_);
+  stats_.textTextures = text_.size();
+  stats_.textBytes = text_.bytes();
+  return kept.texture;
 }
 
 void TextureCache::endFrame() {
+  text_.trim(frame_);
   ++frame_;
   if (frame_ % 30 == 0) evict();
+  stats_.textTextures = text_.size();
+  stats_.textBytes = text_.bytes();
 }
 
 void TextureCache::evict() {
@@ -214,17 +216,10 @@ void TextureCache::evict() {
       ++it;
     }
   }
-  for (auto it = text_.begin(); it != text_.end();) {
-    if (it->second.owner.expired() || stale(it->second.texture)) {
-      release(it->second.texture);
-      it = text_.erase(it);
-      ++stats_.evictions;
-    } else {
-      ++it;
-    }
-  }
+  const uint64_t textEvictions = text_.evictions();
+  text_.evictBefore(frame_ > kEvictAfterFrames ? frame_ - kEvictAfterFrames : 0);
+  stats_.evictions += text_.evictions() - textEvictions;
   stats_.artTextures = art_.size();
-  stats_.textTextures = text_.size();
   stats_.bitmapTextures = bitmaps_.size();
 }
 

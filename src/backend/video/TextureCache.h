@@ -7,7 +7,9 @@
 #include <unordered_set>
 
 #include "backend/video/ArtRasterizer.h"
+#include "backend/video/CachedTexture.h"
 #include "backend/video/TextRasterizer.h"
+#include "backend/video/TextTextureStore.h"
 #include "runtime/Bitmap.h"
 #include "runtime/Shape.h"
 #include "runtime/TextField.h"
@@ -17,16 +19,10 @@ struct SDL_Texture;
 
 namespace backend {
 
-struct CachedTexture {
-  SDL_Texture* texture = nullptr;  // null when it could not be made: drawn as nothing
-  rt::Rect local;                  // the area it covers in the object's own space
-  uint64_t lastUsed = 0;
-  uint64_t serial = 0;             // unique to this texture's pixels, never reused
-};
-
-// Textures of vector art (per art and scale bucket) and of text fields (per field, redrawn when
-// its content, scale bucket or language changes). Rasterising is slow, so it happens only on a
-// miss; textures nobody drew for a while are released.
+// Textures of vector art (per art and scale bucket) and of texts (per content, scale bucket and
+// language, shared by the fields showing it: see TextTextureStore). Rasterising is slow, so it
+// happens only on a miss; textures nobody drew for a while are released, and text textures
+// beyond kTextBudgetBytes too.
 class TextureCache {
  public:
   struct Stats {
@@ -36,6 +32,7 @@ class TextureCache {
     uint64_t failures = 0;
     size_t artTextures = 0;
     size_t textTextures = 0;
+    size_t textBytes = 0;
     uint64_t bitmapUploads = 0;
     size_t bitmapTextures = 0;
   };
@@ -46,6 +43,9 @@ class TextureCache {
   static int bucketFor(double scale);
   static double bucketScale(int bucket);
   static constexpr uint64_t kEvictAfterFrames = 300;
+  // Some screens of titles: a list's rows coming back find theirs, a list of a thousand games
+  // does not hold a thousand.
+  static constexpr size_t kTextBudgetBytes = size_t{16} << 20;
 
   // `premultiplied`: keep cairo's premultiplied pixels (blended with a premultiplied blend mode);
   // otherwise they are converted to straight alpha on upload.
@@ -58,21 +58,14 @@ class TextureCache {
   const CachedTexture& text(const rt::TextField& field, int bucket);
   // Decoded pixels are uploaded once per picture (and smoothing), whatever the scale.
   const CachedTexture& bitmap(const rt::Bitmap& bitmap);
-  // Ends a composed frame; every so often releases what was not drawn for kEvictAfterFrames.
+  // Ends a composed frame: text textures are trimmed to their budget, and every so often what
+  // was not drawn for kEvictAfterFrames is released.
   void endFrame();
   void clear();
 
   const Stats& stats() const { return stats_; }
 
  private:
-  struct TextEntry {
-    std::weak_ptr<const rt::DisplayObject> owner;
-    uint64_t version = 0;
-    int bucket = 0;
-    std::string lang;
-    CachedTexture texture;
-  };
-
   CachedTexture upload(Raster& raster, const std::string& what);
   CachedTexture uploadPixels(const uint32_t* pixels, int width, int height, int stride, const std::string& what,
                              bool smooth);
@@ -85,7 +78,7 @@ class TextureCache {
   int blendMode_;
   TextRasterizer textRasterizer_;
   std::unordered_map<uint64_t, CachedTexture> art_;  // art id and bucket
-  std::unordered_map<const rt::TextField*, TextEntry> text_;
+  TextTextureStore text_;
   std::unordered_map<uint64_t, CachedTexture> bitmaps_;  // bitmap data id and smoothing
   std::unordered_set<std::string> traced_;  // names already traced for a failed texture
   uint64_t frame_ = 1;

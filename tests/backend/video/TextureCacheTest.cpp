@@ -75,7 +75,7 @@ TEST_F(TextureCacheTest, AFrameChangeRasterisesOnlyArtNotSeenBefore) {
   EXPECT_EQ(rasterisedSince(), "0 0") << "frame 1's art is still cached";
 }
 
-TEST_F(TextureCacheTest, TextIsRedrawnWhenItsContentScaleOrLanguageChanges) {
+TEST_F(TextureCacheTest, TextIsRedrawnWhenWhatItShowsChangesAndNotWhenItComesBack) {
   ASSERT_TRUE(compose());
   rasterisedSince();
   const struct {
@@ -86,11 +86,13 @@ TEST_F(TextureCacheTest, TextIsRedrawnWhenItsContentScaleOrLanguageChanges) {
       {"same text again", [&] { label->setText("Hello"); }, "0 0"},
       {"moved", [&] { label->setX(40); }, "0 0"},
       {"new text", [&] { label->setText("Bonjour"); }, "0 1"},
+      {"the earlier text again", [&] { label->setText("Hello"); }, "0 0"},
       {"new format", [&] { rt::TextFormat f = label->getTextFormat(); f.bold = true; label->setTextFormat(f); }, "0 1"},
       {"scaled within its bucket", [&] { label->setScaleX(0.95); }, "0 0"},
       {"scaled to another bucket", [&] { label->setScaleX(2); }, "0 1"},
       {"default language", [&] { rt::TextField::setDefaultLang("ja"); }, "0 1"},
-      {"own language overrides", [&] { label->setLang("ja"); }, "0 1"},
+      {"own language overrides", [&] { label->setLang("ko"); }, "0 1"},
+      {"own language the same as the default", [&] { label->setLang("ja"); }, "0 0"},
       {"default language again", [&] { rt::TextField::setDefaultLang("en"); }, "0 0"},
   };
   for (const auto& s : steps) {
@@ -133,15 +135,78 @@ TEST_F(TextureCacheTest, TexturesNotDrawnForAWhileAreReleasedAndRebuiltWhenNeede
   EXPECT_EQ(rasterisedSince(), "1 0");
 }
 
-TEST_F(TextureCacheTest, ARemovedTextFieldsTextureGoesWithIt) {
+TEST_F(TextureCacheTest, ARemovedTextFieldsTextureGoesOnceNothingDrawsItForAWhile) {
   ASSERT_TRUE(compose());
   stage().removeChild(*label);
   label.reset();
-  for (int i = 0; i < 30; ++i) {
-    lamp->setX(i);
-    compose();
+  for (uint64_t i = 0; i < TextureCache::kEvictAfterFrames + 60; ++i) {
+    lamp->setX(static_cast<double>(i % 2));
+    ASSERT_TRUE(compose());
   }
   EXPECT_EQ(stats().textTextures, 0u);
+  EXPECT_EQ(stats().textBytes, 0u);
+}
+
+// Fields showing the same text the same way draw one texture; any difference in what they show
+// is another texture.
+TEST_F(TextureCacheTest, TextsShowingTheSameShareOneTexture) {
+  ASSERT_TRUE(compose());
+  rasterisedSince();
+  const struct {
+    const char* what;
+    std::function<void(rt::TextField&)> differ;
+    const char* expected;
+  } cases[] = {
+      {"the same", [](rt::TextField&) {}, "0 0"},
+      {"another text", [](rt::TextField& f) { f.setText("Hello!"); }, "0 1"},
+      {"as markup", [](rt::TextField& f) { f.setHtmlText("Hello"); }, "0 1"},
+      {"wider", [](rt::TextField& f) { f.setWidth(301); }, "0 1"},
+      {"taller", [](rt::TextField& f) { f.setHeight(61); }, "0 1"},
+      {"another colour", [](rt::TextField& f) { rt::TextFormat t = f.getTextFormat(); t.color = 0xFF0000; f.setTextFormat(t); }, "0 1"},
+      {"centred", [](rt::TextField& f) { rt::TextFormat t = f.getTextFormat(); t.align = rt::TextAlign::Center; f.setTextFormat(t); }, "0 1"},
+      {"another size", [](rt::TextField& f) { rt::TextFormat t = f.getTextFormat(); t.size = 21; f.setTextFormat(t); }, "0 1"},
+      {"another language", [](rt::TextField& f) { f.setLang("tr"); }, "0 1"},
+      {"wrapped", [](rt::TextField& f) { f.setWordWrap(true); }, "0 1"},
+      {"larger on screen", [](rt::TextField& f) { f.setScaleX(2); }, "0 1"},
+  };
+  for (const auto& c : cases) {
+    auto other = textField("other", "Hello");
+    c.differ(*other);
+    other->setY(400);
+    stage().addChild(other);
+    ASSERT_TRUE(compose());
+    EXPECT_EQ(rasterisedSince(), c.expected) << c.what;
+    stage().removeChild(*other);
+  }
+}
+
+// A list of a thousand games recycles a few rows: the titles of the rows just seen are kept,
+// the text textures together stay within their budget, and a title let go is drawn again.
+TEST_F(TextureCacheTest, RecycledTitlesAreKeptWithinTheTextBudget) {
+  label->setWidth(400);
+  label->setHeight(100);
+  ASSERT_TRUE(compose());
+  const size_t perTitle = stats().textBytes;
+  ASSERT_GT(perTitle, 0u);
+  const int titles = static_cast<int>(3 * TextureCache::kTextBudgetBytes / perTitle);
+  rasterisedSince();
+  size_t most = 0;
+  for (int i = 0; i < titles; ++i) {
+    label->setText("Bubble game " + std::to_string(i));
+    ASSERT_TRUE(compose());
+    most = std::max(most, stats().textBytes);
+  }
+  EXPECT_EQ(rasterisedSince(), "0 " + std::to_string(titles));
+  EXPECT_LE(most, TextureCache::kTextBudgetBytes);
+  EXPECT_GT(most, TextureCache::kTextBudgetBytes - 2 * perTitle) << "the budget is used, not wasted";
+  for (int i = titles - 2; i > titles - 20; --i) {
+    label->setText("Bubble game " + std::to_string(i));
+    ASSERT_TRUE(compose());
+  }
+  EXPECT_EQ(rasterisedSince(), "0 0") << "the titles just seen are still there";
+  label->setText("Bubble game 0");
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(rasterisedSince(), "0 1") << "the oldest title was let go";
 }
 
 TEST_F(TextureCacheTest, OffScreenArtIsNotRasterised) {
@@ -203,6 +268,15 @@ TEST_F(TextureCacheTest, MissingGlyphsAreTracedOnceWithTheFieldsName) {
   ASSERT_TRUE(compose());
   EXPECT_EQ(trace.lines().size(), 2u) << "another language is another report";
   EXPECT_GT(stats().textTextures, 1u);
+  // Another field showing the same draws no texture of its own, and is reported as itself.
+  const uint64_t rasterised = stats().textRasterizations;
+  auto twin = textField("twin", "z\U000F0002");
+  twin->setLang("ja");
+  holder->addChild(twin);
+  ASSERT_TRUE(compose());
+  EXPECT_EQ(stats().textRasterizations, rasterised) << "the twin shares the caption's texture";
+  ASSERT_EQ(trace.lines().size(), 3u);
+  EXPECT_TRUE(trace.contains("Sign/twin"));
 }
 
 }  // namespace
