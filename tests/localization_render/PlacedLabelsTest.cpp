@@ -64,6 +64,10 @@ class PlacedLabels : public rendertest::RenderTest {
     root_ = game::start(runtime, options);
     runtime.advance(rt::Millis(7500));
     ASSERT_EQ(root_->currentLabel(), "startpage");
+    // The picker's names, as its grid fits them when it first opens.
+    auto picker = std::dynamic_pointer_cast<McComboBox>(inventory_->mcComboBox());
+    ASSERT_TRUE(picker);
+    picker->fitNames();
     for (const std::string& name : runtime.library().classNames()) {
       if (name == game::GameRoot::kClassName) continue;
       auto clip = runtime.library().instantiate(name);

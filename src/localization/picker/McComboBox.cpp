@@ -89,11 +89,9 @@ void McComboBox::addLang(const LocLanguage& lang) {
   button->initialize();
   button->stop();
 
-  if (rt::TextField* txt = button->textField("txt")) {
-    // Each name is shaped in its own language, whatever language the game shows.
-    txt->setLang(_loc.contentTagOf(lang));
-    _loc.writeInArea(*txt, lang.long_, 1, 12);
-  }
+  // Each name is shaped in its own language, whatever language the game shows; fitted when the
+  // grid first opens (fitNames).
+  if (rt::TextField* txt = button->textField("txt")) txt->setLang(_loc.contentTagOf(lang));
 
   if (rt::Clip* msk = button->clip("msk")) {
     LocBtnMc* b = button.get();  // the listeners live in the button's own child
@@ -124,6 +122,13 @@ void McComboBox::addLang(const LocLanguage& lang) {
   button->setX(x);
   button->setY(kFirstRowY - row * kRowHeight);
   _selectPopUp->addChildAt(button, 0);
+}
+
+void McComboBox::fitNames() {
+  if (namesFitted_) return;
+  namesFitted_ = true;
+  for (const auto& button : _arrBtn)
+    if (rt::TextField* txt = button->textField("txt")) _loc.writeInArea(*txt, button->lang->long_, 1, 12);
 }
 
 void McComboBox::redrawChosenLang(const LocLanguage& lang) {
@@ -186,6 +191,7 @@ void McComboBox::tick() {
     gridPlacedAt_ = at;
   }
   if (_selectPopUpShow) {
+    fitNames();
     popUp.setVisible(true);
     if (popUp.alpha() < 1) popUp.setAlpha(std::min(1.0, popUp.alpha() + 0.5));
   } else {

@@ -70,6 +70,10 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   McComboBox* INS();
 
   void addLanguageButton(const LocLanguage& lang) override { addLang(lang); }
+  // Fits every button's name into its field, once: the grid does so as it first opens, since
+  // each name is in a script of its own and fitting them all at start-up loads a dozen fonts.
+  // The fits do not depend on when they are made (a name's size ignores the current language).
+  void fitNames();
   std::shared_ptr<rt::DisplayObject> display() override { return shared_from_this(); }
 
   rt::Clip& selectPopUp() const { return *_selectPopUp; }
@@ -95,6 +99,7 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   rt::Subscription tick_;
   std::optional<double> boxTextY_;  // where the art puts the box's name
   std::optional<std::pair<double, double>> boxArtX_;  // where it puts the flag and the name
+  bool namesFitted_ = false;
   bool gridPlaced_ = false;
   rt::Matrix gridPlacedAt_;  // the picker's place on the stage when the grid was last kept on it
 };

@@ -137,6 +137,10 @@ class GamePicker : public Fixture {
   void hoverBox() { runtime_->stage().pointerMove(centreOnStage(*picker_->clip("flag"))); }
   void hoverAway() { runtime_->stage().pointerMove({60, 60}); }
   void hover(LocBtnMc& b) { runtime_->stage().pointerMove(centreOnStage(b.findClip("msk"))); }
+  void openGrid() {
+    hoverBox();
+    frames(1);
+  }
   // "alpha/shown/box frame" of the grid after each of `n` frames.
   std::string fade(int n) {
     std::string out;
@@ -181,7 +185,10 @@ TEST_F(GamePicker, GridHasNineRowsOfThreeGrowingUpwardsCentredOverTheBox) {
             picker_->buttons().front().get());
 }
 
+// The names are fitted as the grid first opens, not at start-up.
 TEST_F(GamePicker, EveryButtonShowsItsOwnFlagAndNameAndIsNamedForItsFlag) {
+  for (const auto& b : picker_->buttons()) EXPECT_EQ(b->findText("txt").text(), "") << b->lang->iconLabel;
+  openGrid();
   std::string names;
   for (const auto& b : picker_->buttons()) {
     SCOPED_TRACE(b->lang->iconLabel);
@@ -262,22 +269,40 @@ TEST_F(GamePicker, TheBoxMirrorsItsFlagAndNameInARightToLeftLanguage) {
 }
 
 // A name is written in its own language and keeps the size it was fitted to, whatever language
-// is current: Swedish, French and Polish stand at their neighbours' size, without their steps.
+// is current, also when the grid first opens: Swedish, French and Polish stand at their
+// neighbours' size, without their steps.
 TEST_F(GamePicker, ButtonNamesKeepTheirSizeWhateverLanguageIsCurrent) {
   const auto sizes = [&] {
     std::string out;
     for (const auto& b : picker_->buttons())
-      out += b->lang->iconLabel + "=" + std::to_string(static_cast<int>(b->findText("txt").getTextFormat().size)) + " ";
+      out += b->lang->iconLabel + "=" + std::to_string(static_cast<int>(b->findText("txt").getTextFormat().size)) + " " +
+             b->findText("txt").text() + " ";
     return out;
   };
+  const auto choose = [&](std::string_view iconLabel) {
+    for (const auto& l : loc_->languages())
+      if (l->iconLabel == iconLabel) loc_->changeLang(*l);
+  };
+  openGrid();
   const std::string german = sizes();
   for (const char* name : {"sv=12 ", "de=12 ", "fr=12 ", "pl=12 "})
     EXPECT_NE(german.find(name), std::string::npos) << german;
   for (std::string_view current : {"sv", "fr", "pl", "ar"}) {
-    for (const auto& l : loc_->languages())
-      if (l->iconLabel == current) loc_->changeLang(*l);
+    choose(current);
     EXPECT_EQ(sizes(), german) << "with " << current << " current";
   }
+  // A second picker whose grid first opens in Swedish fits the same.
+  choose("sv");
+  runtime_->stage().removeChild(*holder_);
+  picker_.reset();
+  loc_.reset();
+  loc_ = TranslateClass::create(*runtime_, McComboBox::factory(*runtime_));
+  picker_ = std::dynamic_pointer_cast<McComboBox>(loc_->mcComboBox());
+  ASSERT_TRUE(picker_);
+  ASSERT_EQ(loc_->langNow()->iconLabel, "sv");
+  place(picker_);
+  openGrid();
+  EXPECT_EQ(sizes(), german);
 }
 
 TEST_F(GamePicker, GridFadesInOverTwoFramesWhileHoveredAndOutOverTwoAfter) {
