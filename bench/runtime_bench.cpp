@@ -1,10 +1,11 @@
-// Runtime costs without any rendering: one display frame over large trees, and pointer
-// dispatch through a deep tree.
+// Runtime costs without any rendering: one display frame over large trees, pointer dispatch
+// through a deep tree, and reading the game's art (a start-up step).
 #include <benchmark/benchmark.h>
 
 #include "runtime/Runtime.h"
 #include "runtime/Shape.h"
 #include "runtime/anim/Tween.h"
+#include "runtime/symbols/SymbolLibrary.h"
 
 namespace {
 
@@ -80,6 +81,18 @@ void BM_PointerDispatchDeepTree(benchmark::State& state) {
   benchmark::DoNotOptimize(delivered);
 }
 BENCHMARK(BM_PointerDispatchDeepTree);
+
+// Every file of the game's symbol library read, parsed, built into timelines and cross-checked,
+// as the game does once before its window opens.
+void BM_LoadSymbolLibrary(benchmark::State& state) {
+  for (auto _ : state) {
+    SymbolLibrary library;
+    auto problems = library.loadDirectory(std::string(SUDSY_ASSETS_DIR) + "/symbols");
+    if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+    benchmark::DoNotOptimize(library.has("x"));
+  }
+}
+BENCHMARK(BM_LoadSymbolLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

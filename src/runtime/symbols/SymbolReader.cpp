@@ -31,7 +31,8 @@ class DomBuilder {
   bool number_integer(json::number_integer_t v) { return put(v); }
   bool number_unsigned(json::number_unsigned_t v) { return put(v); }
   bool number_float(json::number_float_t v, const std::string&) { return put(v); }
-  bool string(std::string& v) { return put(v); }
+  // The lexer's buffer is its own again at the next token, so the text can be taken.
+  bool string(std::string& v) { return put(std::move(v)); }
   bool binary(json::binary_t&) { return true; }  // never produced by JSON text
   bool start_object(size_t) { return open(json::object()); }
   bool start_array(size_t) { return open(json::array()); }
@@ -55,26 +56,27 @@ class DomBuilder {
     std::string path;
   };
 
-  json* insert(json v, std::string& path) {
+  // Only containers have their path made (duplicates are told by it): a path for every number
+  // was most of the time spent here.
+  json* insert(json v, std::string* path) {
     if (stack_.empty()) {
       root = std::move(v);
-      path.clear();
+      if (path) path->clear();
       return &root;
     }
     Open& top = stack_.back();
     if (top.value->is_array()) {
-      path = top.path + "/" + std::to_string(top.value->size());
+      if (path) *path = top.path + "/" + std::to_string(top.value->size());
       top.value->push_back(std::move(v));
       return &top.value->back();
     }
-    path = top.path + "/" + key_;
+    if (path) *path = top.path + "/" + key_;
     json& slot = (*top.value)[key_];
     slot = std::move(v);
     return &slot;
   }
   bool put(json v) {
-    std::string path;
-    insert(std::move(v), path);
+    insert(std::move(v), nullptr);
     return true;
   }
   bool open(json v) {
@@ -84,7 +86,7 @@ class DomBuilder {
       return false;
     }
     std::string path;
-    json* at = insert(std::move(v), path);
+    json* at = insert(std::move(v), &path);
     stack_.push_back({at, std::move(path)});
     return true;
   }
