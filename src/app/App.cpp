@@ -27,6 +27,7 @@
 #include "backend/text/PangoTextMetrics.h"
 #include "backend/text/PrivateFonts.h"
 #include "backend/video/HeadlessHost.h"
+#include "backend/video/HeadlessVideo.h"
 #include "backend/video/Host.h"
 #include "app/wiring/Wiring.h"
 #include "crosspromo/LumiVex.h"
@@ -319,9 +320,16 @@ int runMonkey(const AppOptions& o, const std::string& programPath, TerminationWa
   options.duration = rt::Micros(static_cast<int64_t>(o.monkeySeconds * 1e6));
   std::cout << "monkey: seed " << options.seed << ", " << o.monkeySeconds << " s of game time" << std::endl;
   autoplay::Monkey monkey(options);
+  backend::HeadlessVideo video;  // one GL driver load for every launch
   int status = 0;
-  do status = runGame(o, programPath, termination, &monkey);
-  while (status == 0 && monkey.relaunch() && !termination.signal());
+  do {
+    status = runGame(o, programPath, termination, &monkey);
+    // One line per launch for a soak run to read: what the process still holds once a launch
+    // has ended and everything it made should be gone.
+    const ProcessUse u = processUse();
+    rt::trace("monkey: launch " + std::to_string(monkey.launches()) + " ended, resident " +
+              std::to_string(u.residentKb) + " kB, heap " + std::to_string(u.heapKb) + " kB");
+  } while (status == 0 && monkey.relaunch() && !termination.signal());
   return status;
 }
 

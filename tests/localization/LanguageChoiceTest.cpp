@@ -175,6 +175,23 @@ TEST(LanguageChoice, LibraryFollowsTheGamesStoredChoice) {
   LocLUMIVEX::release();
 }
 
+// A game launched again in one process: the library of the launch before ended with its
+// runtime (nobody released it), and the new one reads the new runtime's device and records.
+TEST(LanguageChoice, EachRuntimeGetsALibraryOfItsOwn) {
+  TempDir before, after;
+  {
+    auto first = makeRuntime(before.path, SUDSY_ASSETS_DIR, "de-DE");
+    EXPECT_EQ(LocLUMIVEX::INS(*first).langNow()->iconLabel, "de");
+  }
+  auto second = makeRuntime(after.path, SUDSY_ASSETS_DIR, "es-ES");
+  LocLUMIVEX& library = LocLUMIVEX::INS(*second);
+  EXPECT_EQ(library.langNow()->iconLabel, "es");
+  second->records().get("localization").set("loc", "FI");
+  library.loadCookiesOrUseOSlangOrSetDefault();
+  EXPECT_EQ(library.langNow()->iconLabel, "fi");
+  LocLUMIVEX::release();
+}
+
 TEST(LanguageChoice, EnginesAnnounceThemselvesAndSingletonsAreSingle) {
   TempDir dir;
   auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "en");

@@ -20,13 +20,13 @@ LocLUMIVEX::LocLUMIVEX(rt::Runtime& runtime) : LocalizationLumivex(runtime, 3, M
 }
 
 LocLUMIVEX& LocLUMIVEX::INS(rt::Runtime& runtime) {
-  if (!instance_) instance_ = new LocLUMIVEX(runtime);
-  return *instance_;
+  rt::Context& run = runtime.context();
+  if (LocLUMIVEX* ins = run.find<LocLUMIVEX>()) return *ins;
+  std::shared_ptr<LocLUMIVEX> made(new LocLUMIVEX(runtime));
+  run.set(made);
+  return *made;
 }
 
-void LocLUMIVEX::release() {
-  delete instance_;
-  instance_ = nullptr;
-}
+void LocLUMIVEX::release() { rt::Context::current().set<LocLUMIVEX>(nullptr); }
 
 }  // namespace crosspromo

@@ -19,18 +19,16 @@ class LocLUMIVEX : public LocalizationLumivex {
 
   static const std::vector<std::string_view>& keys();
 
-  // The one instance, constructed on first access on `runtime`; later calls return it as is.
+  // The run's one instance, constructed on first access on `runtime`; later calls return it as
+  // is. It lives in the runtime's context and ends as that runtime closes, so a game launched
+  // again in the same process gets one of its own, never one that listens to a runtime gone.
   static LocLUMIVEX& INS(rt::Runtime& runtime);
   static LocLUMIVEX& instance(rt::Runtime& runtime) { return INS(runtime); }
-  // Ends the instance while its runtime still exists (shutdown, tests). Without it the
-  // instance lives until the process ends.
+  // Ends the current run's instance before its runtime closes (tests start a fresh one).
   static void release();
 
  private:
   explicit LocLUMIVEX(rt::Runtime& runtime);
-
-  // Deliberately never destroyed at exit: the runtime it listens to may already be gone then.
-  static inline LocLUMIVEX* instance_ = nullptr;
 };
 
 }  // namespace crosspromo
