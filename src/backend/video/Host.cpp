@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace backend {
@@ -56,9 +57,11 @@ void Host::render() {
   if (renderer_.compose(runtime_.stage(), w, h)) SDL_RenderPresent(window_.sdlRenderer());
 }
 
-void Host::step() {
+void Host::step() { step(1000); }
+
+void Host::step(int maxWaitMs) {
   auto wait = untilNextWork();
-  int waitMs = static_cast<int>(std::min<int64_t>((wait.count() + 999) / 1000, 1000));
+  int waitMs = static_cast<int>(std::min<int64_t>((wait.count() + 999) / 1000, maxWaitMs));
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, waitMs)) {
     handle(event);
@@ -77,6 +80,22 @@ void Host::run() {
   input_.syncCursor();
   render();
   while (!runtime_.app().exitRequested()) step();
+}
+
+void Host::runFor(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  last_ = std::chrono::steady_clock::now();
+  input_.syncCursor();
+  render();
+  for (auto now = last_; now < end && !runtime_.app().exitRequested(); now = std::chrono::steady_clock::now()) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
+    step(static_cast<int>(std::clamp<int64_t>(left, 0, 1000)));
+  }
+}
+
+std::string Host::live(int ms) {
+  runFor(std::chrono::milliseconds(ms));
+  return {};
 }
 
 std::string Host::screenshot(const std::string& path) { return capture_.savePng(runtime_.stage(), path); }

@@ -24,17 +24,22 @@ class Host : public rt::ScriptHost {
   void run();
   // One turn of the loop: waits for an event or the next due work, then advances and renders.
   void step();
+  // The loop for `duration` of real time, or until the application asks to exit.
+  void runFor(std::chrono::milliseconds duration);
   // Time until the runtime's next display frame or timed call.
   rt::Micros untilNextWork() const;
 
   std::string screenshot(const std::string& path) override;
   std::string tapScreen(rt::Point stage) override;
+  std::string live(int ms) override;
 
   Window& window() { return window_; }
   Renderer& renderer() { return renderer_; }
 
  private:
   void handle(const SDL_Event& event);
+  // One turn of the loop that waits at most `maxWaitMs` for work.
+  void step(int maxWaitMs);
   void render();
   // Tells the stage the size of the window's output.
   void syncScreen();

@@ -257,6 +257,13 @@ void ScriptRunner::installCommands() {
     needArgs(a, 0, "activate");
     rt.app().activate();
   });
+  addCommand("live", [this](const auto& a, auto) {
+    needArgs(a, 1, "live MS");
+    int ms = toInt(a[0], "milliseconds");
+    if (ms < 0 || ms > kMaxWaitMs) throw std::runtime_error("live takes 0 to " + std::to_string(kMaxWaitMs) + " ms");
+    if (!host_) throw std::runtime_error("live needs a window");
+    if (std::string err = host_->live(ms); !err.empty()) throw std::runtime_error("live: " + err);
+  });
   addCommand("screenshot", [this](const auto& a, auto) {
     needArgs(a, 1, "screenshot FILE");
     if (!host_) throw std::runtime_error("screenshots need a renderer");

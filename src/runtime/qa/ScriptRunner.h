@@ -20,6 +20,9 @@ class ScriptHost {
   // Presses and releases at a stage point the way the screen's own pointer does: at the window
   // pixel that shows it, mapped back onto the stage. Returns an error message, empty on success.
   virtual std::string tapScreen(Point) { return "this host has no screen to tap"; }
+  // Hands the game to the window's own loop for `ms` of real time (real clock, input and
+  // presents), as a player would leave it. Returns an error message, empty on success.
+  virtual std::string live(int /*ms*/) { return "this host has no window to run"; }
 };
 
 // Runs QA scripts: one command a line, '#' comments. Paths are dotted instance names from the
