@@ -54,7 +54,7 @@ void Host::render() {
   int w = 0, h = 0;
   window_.outputSize(w, h);
   if (w <= 0 || h <= 0) return;
-  if (renderer_.compose(runtime_.stage(), w, h)) SDL_RenderPresent(window_.sdlRenderer());
+  if (renderer_.compose(runtime_.stage(), w, h)) renderer_.present(w, h);
 }
 
 void Host::step() { step(1000); }

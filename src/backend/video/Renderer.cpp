@@ -78,7 +78,7 @@ SDL_Texture* Renderer::prepare(CompositionTarget& target, int width, int height)
 }
 
 bool Renderer::compose(rt::Stage& stage, int width, int height) {
-  int age = mayDrawIntoBackBuffer_ ? toWindow_.backBufferAge() : 0;
+  int age = mayDrawIntoBackBuffer_ ? toWindow_.backBufferAge(width, height) : 0;
   if ((age > 0) != intoBackBuffer_) {
     // The other way knows nothing of what the back buffer holds.
     intoBackBuffer_ = age > 0;
@@ -91,14 +91,21 @@ bool Renderer::compose(rt::Stage& stage, int width, int height) {
     if (window_.shows(revision)) return false;
     draw(stage, width, height);
     window_.showing(revision);
+    unshown_ = {true, {}};
     return true;
   }
   update(window_, stage, width, height);
   if (!window_.unpresented) return false;
   toWindow_.copy(window_.texture(), width, height, window_.sinceCopy);
+  unshown_ = toWindow_.lastCopy();
   window_.unpresented = false;
   window_.sinceCopy = {};
   return true;
+}
+
+void Renderer::present(int width, int height) {
+  toWindow_.present(unshown_, width, height);
+  unshown_ = {};
 }
 
 bool Renderer::collectChanges(CompositionTarget& shown, rt::Stage& stage, int width, int height, Damage& changed) {
@@ -141,6 +148,7 @@ bool Renderer::composeIntoBackBuffer(rt::Stage& stage, int width, int height, in
   SDL_SetRenderTarget(renderer_, nullptr);
   redraw(damage);
   cache_->endFrame();
+  unshown_ = damage;
   lastDamage_ = std::move(damage);
   ++composed_;
   return true;

@@ -52,6 +52,8 @@ class Renderer {
   bool update(CompositionTarget& target, rt::Stage& stage, int width, int height);
   // Composes the whole stage unconditionally into the current render target.
   void draw(rt::Stage& stage, int width, int height);
+  // Shows what the last compose() drew, for an output of `width` x `height`.
+  void present(int width, int height);
   // The window's pixels are unknown (exposed, targets reset): the next compose() draws whole.
   void invalidate();
   // Whether compose() may draw straight into a back buffer of known age (the default); when
@@ -121,6 +123,7 @@ class Renderer {
   double outW_ = 0, outH_ = 0;
   std::vector<Blit> blits_;
   Damage lastDamage_;
+  Damage unshown_;  // what the last compose() changed in the back buffer
   uint64_t resets_ = 0;
   uint64_t composed_ = 0;
   size_t draws_ = 0;

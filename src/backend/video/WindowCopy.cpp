@@ -54,24 +54,75 @@ int glxAge() {
   return static_cast<int>(age);
 }
 
+bool openGL(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0;
+}
+
+// SDL's X11 driver makes GLX contexts unless told to use EGL; its other drivers use EGL.
+bool onGlx() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0 && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+}
+
+bool glxHas(const char* extension) {
+  using GetPtr = void* (*)();
+  auto getDisplay = reinterpret_cast<GetPtr>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+  auto queryExtensions = reinterpret_cast<const char* (*)(void*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  void* display = getDisplay ? getDisplay() : nullptr;
+  return display && queryExtensions && hasWord(queryExtensions(display, 0), extension);
+}
+
 }  // namespace
 
 WindowCopy::WindowCopy(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_RendererInfo info{};
   const char* driver = SDL_GetCurrentVideoDriver();
   // The offscreen driver draws into one EGL pbuffer, which presenting does not touch.
-  singleBuffer_ = driver && std::strcmp(driver, "offscreen") == 0 && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                  info.name && std::strcmp(info.name, "opengl") == 0;
+  singleBuffer_ = driver && std::strcmp(driver, "offscreen") == 0 && openGL(renderer);
+  // The renderer's context is current once it exists. A buffer age, where there is one, keeps
+  // the usual swaps (and their vsync).
+  if (!singleBuffer_ && openGL(renderer) && onGlx() && !glxHas("GLX_EXT_buffer_age") &&
+      glxHas("GLX_MESA_copy_sub_buffer"))
+    copySubBuffer_ = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
 }
 
-int WindowCopy::backBufferAge() const {
+int WindowCopy::backBufferAge(int width, int height) const {
   if (singleBuffer_) return 1;
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name || std::strcmp(info.name, "opengl") != 0) return 0;
-  // SDL's X11 driver makes GLX contexts unless told to use EGL; its other drivers use EGL.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool glx = driver && std::strcmp(driver, "x11") == 0 && !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
-  return glx ? glxAge() : eglAge();
+  if (copySubBuffer_) return width == keptWidth_ && height == keptHeight_ ? 1 : 0;
+  if (!openGL(renderer_)) return 0;
+  return onGlx() ? glxAge() : eglAge();
+}
+
+void WindowCopy::present(const Damage& changed, int width, int height) {
+  lastPresented_ = 0;
+  void* display = nullptr;
+  unsigned long drawable = 0;
+  if (copySubBuffer_ && width == keptWidth_ && height == keptHeight_) {
+    // Runs the frame's batched drawing, with the renderer's context current.
+    SDL_RenderFlush(renderer_);
+    auto getDisplay = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    auto getDrawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    display = getDisplay ? getDisplay() : nullptr;
+    drawable = getDrawable ? getDrawable() : 0;
+  }
+  if (!display || !drawable) {
+    SDL_RenderPresent(renderer_);
+    // The driver takes the window's size at a swap; until then the age was unknown, so this
+    // frame went through the target, drawn whole.
+    keptWidth_ = width;
+    keptHeight_ = height;
+    return;
+  }
+  if (changed.full) {
+    copySubBuffer_(display, drawable, 0, 0, width, height);
+    lastPresented_ = int64_t{width} * height;
+    return;
+  }
+  // GL's rows count from the bottom.
+  for (const PixelRect& r : changed.rects) {
+    copySubBuffer_(display, drawable, r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    lastPresented_ += r.area();
+  }
 }
 
 Damage WindowCopy::lacking(const Damage& changed, int width, int height, int age) {
@@ -95,19 +146,20 @@ Damage WindowCopy::lacking(const Damage& changed, int width, int height, int age
 }
 
 void WindowCopy::copy(SDL_Texture* target, int width, int height, const Damage& changed) {
-  Damage stale = lacking(changed, width, height, backBufferAge());
+  Damage stale = lacking(changed, width, height, backBufferAge(width, height));
   SDL_SetRenderTarget(renderer_, nullptr);
   if (stale.full) {
     SDL_RenderCopy(renderer_, target, nullptr, nullptr);
     lastCopied_ = int64_t{width} * height;
-    return;
+  } else {
+    lastCopied_ = 0;
+    for (const PixelRect& r : stale.rects) {
+      SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_RenderCopy(renderer_, target, &area, &area);
+      lastCopied_ += r.area();
+    }
   }
-  lastCopied_ = 0;
-  for (const PixelRect& r : stale.rects) {
-    SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-    SDL_RenderCopy(renderer_, target, &area, &area);
-    lastCopied_ += r.area();
-  }
+  copied_ = std::move(stale);
 }
 
 }  // namespace backend
