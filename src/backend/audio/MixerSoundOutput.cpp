@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "backend/audio/MixerLibrary.h"
 #include "backend/audio/QuietStderr.h"
 #include "runtime/Trace.h"
 
@@ -36,10 +37,10 @@ MixerSoundOutput::MixerSoundOutput(std::string soundDir) : dir_(std::move(soundD
 MixerSoundOutput::~MixerSoundOutput() {
   if (device_ != Device::Open) return;
   // Chunks may only be freed once no channel plays them.
-  Mix_HaltChannel(-1);
+  mix_->haltChannel(-1);
   for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
-  Mix_CloseAudio();
+    if (c) mix_->freeChunk(c);
+  mix_->closeAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -50,9 +51,11 @@ bool MixerSoundOutput::openDevice(std::string_view forSound) {
   {
     // Without a device the sound libraries flood the terminal; the trace below says it once.
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!(mix_ = MixerLibrary::load(error))) {
+      error = "no mixer library: " + error;
+    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
-    } else if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    } else if (mix_->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       error = Mix_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -64,7 +67,7 @@ bool MixerSoundOutput::openDevice(std::string_view forSound) {
     return false;
   }
   device_ = Device::Open;
-  slots_.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), Slot{});
+  slots_.assign(static_cast<size_t>(mix_->allocateChannels(kInitialChannels)), Slot{});
   return true;
 }
 
@@ -78,7 +81,7 @@ Mix_Chunk* MixerSoundOutput::chunk(std::string_view soundClass) {
   if (!std::filesystem::is_regular_file(path, ec)) path = dir_ + "/" + name + ".wav";
   if (!plausibleClassName(soundClass)) {
     rt::trace("sound: \"" + name + "\" is not a sound class name, it stays silent");
-  } else if (!(c = Mix_LoadWAV(path.c_str()))) {
+  } else if (!(c = mix_->loadWavRw(SDL_RWFromFile(path.c_str(), "rb"), 1))) {
     rt::trace("sound: cannot load \"" + name + "\" from " + path + ", it stays silent: " + Mix_GetError());
   }
   chunks_.emplace(std::move(name), c);
@@ -87,9 +90,9 @@ Mix_Chunk* MixerSoundOutput::chunk(std::string_view soundClass) {
 
 int MixerSoundOutput::freeChannel() {
   for (size_t ch = 0; ch < slots_.size(); ++ch)
-    if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+    if (!mix_->playing(static_cast<int>(ch))) return static_cast<int>(ch);
   const int first = static_cast<int>(slots_.size());
-  slots_.resize(static_cast<size_t>(Mix_AllocateChannels(first * 2)));
+  slots_.resize(static_cast<size_t>(mix_->allocateChannels(first * 2)));
   return first < static_cast<int>(slots_.size()) ? first : -1;
 }
 
@@ -111,8 +114,8 @@ rt::ChannelId MixerSoundOutput::play(std::string_view soundClass, int loops, dou
   channels_.erase(slot.owner);
   slot = Slot{next_++, clamp01(volume)};
   // Set the volume before starting so the first mixed samples are already scaled.
-  Mix_Volume(ch, mixerVolume(slot.volume, global_));
-  if (Mix_PlayChannel(ch, c, std::max(loops, 1) - 1) < 0) {
+  mix_->volume(ch, mixerVolume(slot.volume, global_));
+  if (mix_->playChannelTimed(ch, c, std::max(loops, 1) - 1, -1) < 0) {
     rt::trace("sound: cannot play \"" + std::string(soundClass) + "\": " + Mix_GetError());
     slot.owner = 0;
     return 0;
@@ -122,7 +125,7 @@ rt::ChannelId MixerSoundOutput::play(std::string_view soundClass, int loops, dou
 }
 
 void MixerSoundOutput::stop(rt::ChannelId channel) {
-  if (int ch = channelOf(channel); ch >= 0) Mix_HaltChannel(ch);
+  if (int ch = channelOf(channel); ch >= 0) mix_->haltChannel(ch);
 }
 
 void MixerSoundOutput::setVolume(rt::ChannelId channel, double volume) {
@@ -130,27 +133,27 @@ void MixerSoundOutput::setVolume(rt::ChannelId channel, double volume) {
   if (ch < 0) return;
   Slot& slot = slots_[static_cast<size_t>(ch)];
   slot.volume = clamp01(volume);
-  Mix_Volume(ch, mixerVolume(slot.volume, global_));
+  mix_->volume(ch, mixerVolume(slot.volume, global_));
 }
 
 bool MixerSoundOutput::isPlaying(rt::ChannelId channel) const {
   const int ch = channelOf(channel);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return ch >= 0 && mix_->playing(ch) != 0;
 }
 
 void MixerSoundOutput::setGlobalVolume(double volume) {
   global_ = clamp01(volume);
   for (size_t ch = 0; ch < slots_.size(); ++ch)
-    if (slots_[ch].owner) Mix_Volume(static_cast<int>(ch), mixerVolume(slots_[ch].volume, global_));
+    if (slots_[ch].owner) mix_->volume(static_cast<int>(ch), mixerVolume(slots_[ch].volume, global_));
 }
 
 void MixerSoundOutput::stopAll() {
-  if (device_ == Device::Open) Mix_HaltChannel(-1);
+  if (device_ == Device::Open) mix_->haltChannel(-1);
 }
 
 int MixerSoundOutput::appliedVolume(rt::ChannelId channel) const {
   const int ch = channelOf(channel);
-  return ch < 0 ? -1 : Mix_Volume(ch, -1);
+  return ch < 0 ? -1 : mix_->volume(ch, -1);
 }
 
 }  // namespace backend

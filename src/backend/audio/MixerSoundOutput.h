@@ -11,6 +11,8 @@ struct Mix_Chunk;
 
 namespace backend {
 
+struct MixerLibrary;
+
 inline constexpr int kMixerMaxVolume = 128;
 
 // The mixer volume (0..kMixerMaxVolume) of a playback: its own volume scaled by the global one,
@@ -18,7 +20,7 @@ inline constexpr int kMixerMaxVolume = 128;
 int mixerVolume(double channelVolume, double globalVolume);
 
 // Sound assets played with SDL_mixer from `<soundDir>/<class>.wav`, loaded on first use and kept.
-// The device is opened on the first play. A missing or unreadable asset, or an audio device that
+// The mixer library is loaded and the device opened on the first play. A missing or unreadable asset, or an audio device that
 // cannot be opened, is traced once and then stays silent: play() returns 0.
 class MixerSoundOutput : public rt::SoundOutput {
  public:
@@ -54,6 +56,7 @@ class MixerSoundOutput : public rt::SoundOutput {
 
   std::string dir_;
   Device device_ = Device::Closed;
+  const MixerLibrary* mix_ = nullptr;  // once the device was tried
   std::unordered_map<std::string, Mix_Chunk*> chunks_;  // nullptr: failed once, not retried
   std::unordered_map<rt::ChannelId, int> channels_;     // live ids only: one per mixer channel
   std::vector<Slot> slots_;                             // indexed by mixer channel
