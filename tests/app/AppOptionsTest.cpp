@@ -214,8 +214,8 @@ TEST(AppOptions, AutoplayGamesPlaysThatManyGames) {
 
 // The soak run reads these figures: they must follow what the process really holds and does.
 TEST(ProcessUse, FollowsWhatTheProcessHoldsAndDoes) {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr bool kHeapTold = false;  // the sanitizer's allocator tells nothing: zeros
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr bool kHeapTold = false;  // a sanitizer's allocator tells nothing: zeros
 #else
   constexpr bool kHeapTold = true;
 #endif

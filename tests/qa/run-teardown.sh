@@ -17,17 +17,27 @@ demo_pid=
 # start_demo_service [FAULT SLOW_MS]: the demo service on a free port; sets demo_url.
 start_demo_service() {
   rm -f "$dir/port"
-  "$service" --port-file "$dir/port" --log /dev/null ${1:+--fault "$1" --slow-ms "$2"} >/dev/null 2>&1 &
+  "$service" --port-file "$dir/port" --log /dev/null ${1:+--fault "$1" --slow-ms "$2"} >/dev/null 2>"$dir/service.err" &
   demo_pid=$!
   for _ in $(seq 200); do [ -s "$dir/port" ] && break; sleep 0.02; done
   [ -s "$dir/port" ] || { echo "the demo service did not start"; return 1; }
   demo_url="http://127.0.0.1:$(cat "$dir/port")/"
 }
+# The service must end cleanly too (a sanitizer build of it reports its own races).
+service_failures=0
 stop_demo_service() {
   [ -n "$demo_pid" ] || return 0
   kill "$demo_pid" 2>/dev/null
-  wait "$demo_pid" 2>/dev/null
+  local status=0
+  wait "$demo_pid" 2>/dev/null || status=$?
   demo_pid=
+  if [ "$status" -ne 0 ] || grep -q "Sanitizer" "$dir/service.err"; then
+    service_failures=$((service_failures + 1))
+    if [ "$service_failures" -le 2 ]; then
+      echo "the demo service ended with status $status:"
+      grep -m 12 -E "Sanitizer|#[0-9] " "$dir/service.err" | sed 's/^/    /'
+    fi
+  fi
 }
 cleanup() {
   stop_demo_service
@@ -94,5 +104,6 @@ for entry in "${cases[@]}"; do
   echo "$name: $runs runs, $bad ended wrong"
   failures=$((failures + bad))
 done
-echo "teardown: $total early exits with $icons cached icons, $failures ended wrong"
-[ "$failures" -eq 0 ]
+stop_demo_service
+echo "teardown: $total early exits with $icons cached icons, $failures ended wrong; the demo service ended wrong $service_failures times"
+[ "$failures" -eq 0 ] && [ "$service_failures" -eq 0 ]

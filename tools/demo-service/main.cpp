@@ -133,9 +133,12 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &sig);
     service.stop();
   });
-  stopper.detach();
   if (!portFile.empty()) std::ofstream(portFile) << bound << "\n";
   std::cout << "listening http://127.0.0.1:" << bound << "/" << std::endl;
   service.listen();
+  // The stopper may still be inside stop() as listen() returns, and listen() also returns when it
+  // fails, with the stopper still waiting: wake it, and let it end before the service goes.
+  pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
   return 0;
 }
