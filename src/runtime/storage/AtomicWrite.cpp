@@ -49,12 +49,24 @@ bool fail(const std::filesystem::path& file, const char* step, int error) {
 
 namespace storage_detail {
 
-std::filesystem::path temporaryPathFor(const std::filesystem::path& file) {
+std::string temporaryNameFor(std::string_view name) {
   static std::atomic<unsigned> counter{0};
-  std::string name = file.filename().string();
-  name += kTemporaryMarker;
-  name += std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  return file.parent_path() / name;
+  std::string temporary(name);
+  temporary += kTemporaryMarker;
+  temporary += std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return temporary;
+}
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& file) {
+  return file.parent_path() / temporaryNameFor(file.filename().string());
+}
+
+int createTemporary(int folder, const char* name, int mode) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(folder, name, kFlags, mode);
+  // Process ids come round again (after a restart, or on a busy machine within seconds).
+  if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name, 0) == 0) fd = ::openat(folder, name, kFlags, mode);
+  return fd;
 }
 
 }  // namespace storage_detail
@@ -64,7 +76,7 @@ void setAtomicWriteProbe(AtomicWriteProbe p) { probe() = std::move(p); }
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
   if (!file.has_filename()) return fail(file, "name", EISDIR);
   const std::filesystem::path temp = storage_detail::temporaryPathFor(file);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = storage_detail::createTemporary(AT_FDCWD, temp.c_str(), 0666);
   if (fd < 0) return fail(file, "create", errno);
 
   // Shared files are read by other programs: replacing one must not change who may read it.

@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "runtime/storage/StorageDetail.h"
 
 namespace rt {
 namespace {
@@ -141,9 +142,8 @@ bool writeBeneath(const FileBeneath& file, std::string_view bytes, std::string& 
   }
   Fd folder = openFolder(file.root, folders, true, error);
   if (!folder) return false;
-  static std::atomic<unsigned> counter{0};
-  const std::string temporary = name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  Fd fd(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  const std::string temporary = storage_detail::temporaryNameFor(name);
+  Fd fd(storage_detail::createTemporary(folder.get(), temporary.c_str(), 0644));
   if (!fd) {
     error = why(temporary, errno);
     return false;

@@ -48,7 +48,7 @@ bool FileStorage::writable(StoragePlace place) const {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return false;
   const fs::path probe = storage_detail::temporaryPathFor(dir / ".write-probe");
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = storage_detail::createTemporary(AT_FDCWD, probe.c_str(), 0600);
   if (fd < 0) return false;
   ::close(fd);
   ::unlink(probe.c_str());

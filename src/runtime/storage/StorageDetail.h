@@ -22,7 +22,18 @@ std::filesystem::path resolveBelow(const std::filesystem::path& root, std::strin
 // longer than `maxBytes` (traced, naming the file; `tooLarge` then set when given).
 std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes, bool* tooLarge = nullptr);
 
-// A fresh temporary name beside `file`.
+// A fresh temporary name for a file called `name`: the marker, this process's id and a number
+// this process never gives twice.
+std::string temporaryNameFor(std::string_view name);
+
+// The same, beside `file`.
 std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
+
+// Creates the temporary file `name` in `folder` (a descriptor, or AT_FDCWD for a path) for
+// writing only, never following a link. A file already there under this name is an earlier
+// process's leftover (the name holds this process's id, which no running process shares, and a
+// number never given before): it is removed and the creation tried once more. -1 with errno set
+// on failure.
+int createTemporary(int folder, const char* name, int mode);
 
 }  // namespace rt::storage_detail

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "runtime/Trace.h"
+#include "runtime/storage/Beneath.h"
 #include "runtime/storage/Storage.h"
+#include "runtime/storage/StorageDetail.h"
 #include "TempDir.h"
 
 namespace {
@@ -53,6 +55,38 @@ TEST(AtomicWrite, FailuresReturnFalseTraceAndCleanUp) {
     EXPECT_FALSE(rt::writeFileAtomically(c.file, "bytes")) << c.label;
     EXPECT_TRUE(trace.contains(c.file.string())) << c.label;
     EXPECT_EQ(listing(tmp.path()), before) << c.label << ": a temporary file stayed behind";
+  }
+}
+
+// Process ids come round again, after a restart or within seconds on a busy machine: a run that
+// died mid-write may have left the very temporary name this run gives next. Neither writer may
+// then fail ("File exists") for the rest of the run.
+TEST(AtomicWrite, ALeftoverUnderThisProcesssIdAndNextNumberIsWrittenOver) {
+  storage_test::TempDir tmp;
+  const struct {
+    const char* label;
+    bool (*write)(const std::filesystem::path& root, const std::string& name);
+  } writers[] = {
+      {"writeFileAtomically",
+       [](const std::filesystem::path& root, const std::string& name) {
+         return rt::writeFileAtomically(root / name, "new");
+       }},
+      {"writeBeneath",
+       [](const std::filesystem::path& root, const std::string& name) {
+         std::string error;
+         return rt::writeBeneath({root, name}, "new", error);
+       }},
+  };
+  for (const auto& w : writers) {
+    const std::string name = std::string(w.label) + ".bin";
+    // The numbering is shared and only rises: the name after this one is the next write's.
+    const std::string probe = rt::storage_detail::temporaryNameFor(name);
+    const size_t dash = probe.rfind('-');
+    const std::string next = probe.substr(0, dash + 1) + std::to_string(std::stoul(probe.substr(dash + 1)) + 1);
+    spit(tmp / next, "a dead run's half write");
+    EXPECT_TRUE(w.write(tmp.path(), name)) << w.label;
+    EXPECT_EQ(slurp(tmp / name), "new") << w.label;
+    EXPECT_FALSE(std::filesystem::exists(tmp / next)) << w.label;
   }
 }
 

@@ -29,8 +29,13 @@ std::optional<int> numberOf(const std::string& value) {
 }
 
 // Writes both kinds of stored data in turn, for ever, telling the parent after each pair.
+// A failure is told through `report` as a line of the trace, after a 0 byte.
 [[noreturn]] void writeForever(const std::filesystem::path& dir, int first, int report) {
-  rt::setTraceSink([](std::string_view) {});
+  rt::setTraceSink([report](std::string_view line) {
+    if (line.find("storage:") == std::string_view::npos) return;
+    std::string told = std::string(1, '\0') + std::string(line) + "\n";
+    [[maybe_unused]] auto ignored = ::write(report, told.data(), told.size());
+  });
   rt::LocalRecords records(dir / "records");
   rt::FileStorage files(dir / "app", dir / "docs", dir / "home");
   for (int n = first;; ++n) {
@@ -98,10 +103,14 @@ TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed: status " << status;
     int reported = 1;
-    while (::read(report[0], &byte, 1) == 1) ++reported;
+    std::string told;
+    while (::read(report[0], &byte, 1) == 1) {
+      if (byte == 0 || !told.empty()) told += byte;
+      else ++reported;
+    }
     ::close(report[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed: status " << status << told;
     const int lastDone = written + reported - 1;
     written += reported;
 
