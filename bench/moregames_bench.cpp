@@ -290,6 +290,7 @@ struct FlingFrameCost {
   double composeCpu = 0;   // composed, presented and a pixel read back, main-thread processor time
   double composeWall = 0;  // the same, wall time
   bool rasterised = false;
+  bool uploaded = false;   // a picture's texture made
 };
 
 // One display frame of the list moving: the flick's next step, the panel's advance, the frame
@@ -317,6 +318,7 @@ std::string flingFrame(PanelScreen& s, FlingFrameCost& cost, int& stillFrames) {
     const auto& cache1 = s.host->renderer().cache().stats();
     cost.rasterised = cache1.textRasterizations + cache1.artRasterizations >
                       cache0.textRasterizations + cache0.artRasterizations;
+    cost.uploaded = cache1.bitmapUploads > cache0.bitmapUploads;
     return "";
   }
   return "the panel does not scroll";
@@ -387,7 +389,8 @@ void FlingVsBare(benchmark::State& state) {
     return threadCpuMicros() - c0;
   };
   const auto before = s.host->renderer().cache().stats();
-  double fling = 0, advance = 0, bare = 0;
+  double fling = 0, advance = 0, bare = 0, plainFling = 0, plainBare = 0;
+  int plainFrames = 0;
   std::vector<double> ratios;
   int stillFrames = 0, i = 0;
   for (auto _ : state) {
@@ -405,6 +408,11 @@ void FlingVsBare(benchmark::State& state) {
     advance += cost.advanceCpu;
     bare += b;
     ratios.push_back((cost.advanceCpu + cost.composeCpu) / b);
+    if (!cost.rasterised && !cost.uploaded) {
+      plainFling += cost.advanceCpu + cost.composeCpu;
+      plainBare += b;
+      ++plainFrames;
+    }
   }
   s.flicker->release();
   const auto after = s.host->renderer().cache().stats();
@@ -415,6 +423,9 @@ void FlingVsBare(benchmark::State& state) {
   state.counters["ratio"] = fling / bare;
   state.counters["compose_ratio"] = (fling - advance) / bare;
   state.counters["median_frame_ratio"] = ratios[ratios.size() / 2];
+  // Frames that neither rasterised nor uploaded anything.
+  state.counters["plain_share"] = plainFrames / n;
+  state.counters["plain_ratio"] = plainBare > 0 ? plainFling / plainBare : 0;
   state.counters["text_rasterised"] = static_cast<double>(after.textRasterizations - before.textRasterizations);
   state.counters["uploads"] = static_cast<double>(after.bitmapUploads - before.bitmapUploads);
 }
