@@ -12,6 +12,9 @@ namespace crosspromo {
 // One game of the more-games list, as the service sends it and the panel keeps it.
 struct GameInfo {
   rt::BitmapDataPtr icon_bmp;  // the decoded icon, once there
+  // The id of the first picture read from the cached icon file: every later read of that file
+  // has its pixels (0 until read, and again once a new icon is downloaded). Not cached.
+  uint64_t icon_file_pixels = 0;
   bool icon_loaded = false;
   int icon_load_try = 0;
   int icon_load_timer = 0;

@@ -95,9 +95,11 @@ void MoreGamesApp::readIconFromDisk(const GamePtr& info) {
         if (alive.expired()) return;
         _iconLoaderLoadingNowDic.erase(info.get());
         if (image.bitmap) {
+          if (!info->icon_file_pixels) info->icon_file_pixels = image.bitmap->id();
           takePicture(info, image.bitmap);
           return;
         }
+        info->icon_file_pixels = 0;
         if (image.error != "missing") rt::trace("[lumivex] cached icon of " + info->key() + " not used: " + image.error);
         info->icon_loaded = false;
         queueDownload(info);
@@ -227,6 +229,7 @@ void MoreGamesApp::downloaded(const GamePtr& info, const rt::BitmapDataPtr& pict
   dropFromQueue(info.get());
   if (info->icon_loaded) return;
   info->icon_loaded = true;
+  info->icon_file_pixels = 0;  // the file is written anew
   takePicture(info, picture);
   // Both files are written on the codec's worker, the record after the picture, so the frame
   // an icon arrives in waits on no disk.

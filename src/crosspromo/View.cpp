@@ -143,7 +143,8 @@ void View::drawIcon(Row& row) {
   const GameInfo* info = row.record;
   if (!info || !info->icon_loaded || !info->icon_bmp) return;
   if (!row.picture) row.picture = std::make_shared<rt::Bitmap>();
-  row.picture->setBitmapData(info->icon_bmp);
+  // A picture read again from the icon's file reuses the texture of the first read.
+  row.picture->setBitmapData(info->icon_bmp, info->icon_file_pixels);
   row.picture->setSmoothing(true);
   row.picture->setScaleX(1);
   row.picture->setScaleY(1);

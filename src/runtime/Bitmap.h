@@ -39,7 +39,15 @@ class Bitmap : public DisplayObject {
   explicit Bitmap(BitmapDataPtr data = nullptr) : data_(std::move(data)) {}
 
   const BitmapDataPtr& bitmapData() const { return data_; }
-  void setBitmapData(BitmapDataPtr data) { data_ = std::move(data); invalidate(); }
+  // `samePixelsAs`: the id of an earlier picture whose pixels these are (the same file read
+  // again), so what was made of that one for the screen serves this one too; 0 when none.
+  void setBitmapData(BitmapDataPtr data, uint64_t samePixelsAs = 0) {
+    data_ = std::move(data);
+    samePixelsAs_ = data_ ? samePixelsAs : 0;
+    invalidate();
+  }
+  // Names the pixels shown: the earlier picture's id when they are the same, else the picture's.
+  uint64_t pixelsId() const { return samePixelsAs_ ? samePixelsAs_ : data_ ? data_->id() : 0; }
   // Filtered scaling when on; nearest pixels when off.
   bool smoothing() const { return smoothing_; }
   void setSmoothing(bool on) { if (on != smoothing_) { smoothing_ = on; invalidate(); } }
@@ -52,6 +60,7 @@ class Bitmap : public DisplayObject {
 
  private:
   BitmapDataPtr data_;
+  uint64_t samePixelsAs_ = 0;
   bool smoothing_ = false;
 };
 

@@ -138,5 +138,84 @@ TEST_F(PanelRenderTest, RowsShowDownloadedIconsAndTheirTitles) {
   EXPECT_EQ(pixelAt(shot.get(), int(r2.x + r2.width * 0.3), int(r2.y + r2.height * 0.5)), 0x5FD35Fu);
 }
 
+// An icon the panel let go and read back from its file shows through the texture it had, made
+// once; a newer icon of the game is shown as itself, and read back as itself too.
+TEST_F(PanelRenderTest, AnIconReadBackFromItsFileReusesItsTextureAndANewerOneIsNeverTheOld) {
+  std::vector<nlohmann::json> games;
+  for (int i = 1; i <= 40; ++i) games.push_back(game(3, i));
+  app->newGamesListFromServer(list(games));
+  auto holder = std::make_shared<rt::Clip>();
+  runtime->stage().addChild(holder);
+  app->show(*holder);
+  const std::vector<uint32_t> colours = {0xFFFF6FA8u, 0xFF4DB8FFu, 0xFF5FD35Fu, 0xFFFF9F2Eu};
+  crosspromo::GameInfo& first = *app->dicList().at("3_1");
+  auto run = [&](int frames, const std::vector<uint32_t>& answer) {
+    for (int f = 0; f < frames; ++f) {
+      runtime->advanceFrames(1);
+      answerIcons(answer);
+      waitForPictures();
+    }
+  };
+  auto drag = [&](double from, double to) {
+    runtime->stage().pointerDown({640, from});
+    runtime->advanceFrames(1);
+    runtime->stage().pointerMove({640, to});
+    runtime->advanceFrames(1);
+    runtime->stage().pointerUp({640, to});
+    run(40, colours);
+  };
+  // The colour the first row's icon shows, left of its white dot.
+  auto firstRowColour = [&] {
+    std::string error;
+    auto shot = host->capture(error);
+    EXPECT_TRUE(shot) << error;
+    rt::Rect r = app->view().rows()[0]->findClip("ico").getBounds();
+    return shot ? pixelAt(shot.get(), int(r.x + r.width * 0.3), int(r.y + r.height * 0.5)) : 0u;
+  };
+  auto uploads = [&] { return host->renderer().cache().stats().bitmapUploads; };
+  auto toTheTop = [&] {
+    for (int i = 0; i < 30 && app->view().glbTop() > 0; ++i) drag(100, 800);
+    run(300, colours);
+    ASSERT_EQ(app->view().glbTop(), 0);
+    ASSERT_TRUE(first.icon_bmp) << "read back from the cache";
+  };
+  auto farDown = [&] {
+    for (int i = 0; i < 30 && app->view().glbTop() < 20; ++i) drag(800, 100);
+    ASSERT_GE(app->view().glbTop(), 20);
+    ASSERT_FALSE(first.icon_bmp) << "far above the view, let go";
+  };
+
+  run(600, colours);
+  ASSERT_TRUE(first.icon_bmp);
+  EXPECT_EQ(firstRowColour(), 0x4DB8FFu);
+  farDown();
+  run(60, colours);  // the icon's first read from its file, after its download
+  toTheTop();
+  EXPECT_EQ(firstRowColour(), 0x4DB8FFu);
+  const uint64_t made = uploads();
+  farDown();
+  toTheTop();
+  EXPECT_EQ(firstRowColour(), 0x4DB8FFu);
+  EXPECT_EQ(uploads(), made) << "read back again: the texture of the first read";
+
+  // The service lists a newer icon of the first game, in another colour.
+  app->newGamesListFromServer(list([] {
+    std::vector<nlohmann::json> g;
+    for (int i = 1; i <= 40; ++i) g.push_back(game(3, i, i == 1 ? "2" : "1"));
+    return g;
+  }()));
+  run(600, {0xFF8A5CF6u});
+  EXPECT_EQ(firstRowColour(), 0x8A5CF6u);
+  crosspromo::GameInfo& renewed = *app->dicList().at("3_1");
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 30 && app->view().glbTop() < 20; ++i) drag(800, 100);
+    ASSERT_FALSE(renewed.icon_bmp);
+    for (int i = 0; i < 30 && app->view().glbTop() > 0; ++i) drag(100, 800);
+    run(300, colours);
+    ASSERT_TRUE(renewed.icon_bmp);
+    EXPECT_EQ(firstRowColour(), 0x8A5CF6u) << "pass " << pass;
+  }
+}
+
 }  // namespace
 }  // namespace paneltest

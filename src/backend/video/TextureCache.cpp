@@ -127,7 +127,7 @@ CachedTexture TextureCache::uploadPixels(const uint32_t* pixels, int width, int 
 
 const CachedTexture& TextureCache::bitmap(const rt::Bitmap& bitmap) {
   const rt::BitmapData& data = *bitmap.bitmapData();
-  uint64_t key = data.id() << 1 | (bitmap.smoothing() ? 1 : 0);
+  uint64_t key = bitmap.pixelsId() << 1 | (bitmap.smoothing() ? 1 : 0);
   auto it = bitmaps_.find(key);
   if (it == bitmaps_.end()) {
     ++stats_.bitmapUploads;
