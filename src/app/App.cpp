@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -224,6 +225,20 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   }
   const InstallLayout layout = programLayout(programPath);
   const fs::path assets = o.assetsDir.empty() ? layout.assets : fs::path(o.assetsDir);
+  // The art is read and parsed on a worker while the fonts, the services, SDL's video and OpenGL
+  // start (a fifth of the start-up); the main thread adds and checks it before the game is
+  // built on it. Every way out of this function waits for the worker (the future's end).
+  std::future<rt::SymbolFiles> art = std::async(std::launch::async, [dir = (assets / "symbols").string()] {
+    return rt::SymbolLibrary::readDirectory(dir);
+  });
+  // False, having said why, when the art is broken.
+  const auto artSound = [&art, &assets](rt::SymbolLibrary& library) {
+    auto problems = addAndCheckLibrary(library, art.get());
+    if (problems.empty()) return true;
+    std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
+    for (const auto& p : problems) std::cerr << "  " << p << "\n";
+    return false;
+  };
 
   startupSplit::mark("options");
   useFontCaches(o);
@@ -259,18 +274,13 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   setup.images->attach(runtime);
   startupSplit::mark("services");
 
-  if (auto problems = loadAndCheckLibrary(runtime.library(), assets / "symbols"); !problems.empty()) {
-    std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
-    for (const auto& p : problems) std::cerr << "  " << p << "\n";
-    return 3;
-  }
-  startupSplit::mark("symbol-library");
-
   int status = 0;
   if (o.headless) {
     backend::HeadlessHost host(runtime, metrics, o.windowWidth, o.windowHeight);
     host.window().describeScreen(runtime.device());
     startupSplit::mark("video");
+    if (!artSound(runtime.library())) return 3;
+    startupSplit::mark("symbol-library");
     auto root = startGame(runtime, o);
     startupSplit::mark("game-set-up");
     if (monkey) status = monkey->play(runtime, *root, monkeySettle(runtime, *setup.http));
@@ -285,6 +295,8 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     window.iconFile = (layout.icons / "128x128" / "apps" / (SUDSY_APP_ID ".png")).string();
     backend::Host host(runtime, metrics, window);
     host.window().describeScreen(runtime.device());
+    // A broken art closes the window it just opened.
+    if (!artSound(runtime.library())) return 3;
     // Headless runs stay deterministic: only the window hears the system's network changes.
     backend::NetlinkMonitor network;
     runtime.app().setNetworkAvailable(backend::systemHasNetwork());

@@ -10,7 +10,11 @@
 namespace app {
 
 std::vector<std::string> loadAndCheckLibrary(rt::SymbolLibrary& library, const std::filesystem::path& dir) {
-  auto problems = library.loadDirectory(dir.string());
+  return addAndCheckLibrary(library, rt::SymbolLibrary::readDirectory(dir.string()));
+}
+
+std::vector<std::string> addAndCheckLibrary(rt::SymbolLibrary& library, rt::SymbolFiles art) {
+  auto problems = library.add(std::move(art));
   if (!problems.empty()) return problems;
   auto expected = game::expectations(gameplay::slots(gameplay::catalog()));
   for (auto& e : game::leave::expectations()) expected.push_back(std::move(e));

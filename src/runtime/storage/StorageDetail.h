@@ -19,8 +19,10 @@ std::filesystem::path resolveBelow(const std::filesystem::path& root, std::strin
                                    bool trustLinks = false);
 
 // The whole content of a regular file; nullopt when missing, not a regular file, unreadable, or
-// longer than `maxBytes` (traced, naming the file; `tooLarge` then set when given).
-std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes, bool* tooLarge = nullptr);
+// longer than `maxBytes` (traced, naming the file, unless `traced` is false, as off the main
+// thread; `tooLarge` then set when given).
+std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes, bool* tooLarge = nullptr,
+                                    bool traced = true);
 
 // A fresh temporary name for a file called `name`: the marker, this process's id and a number
 // this process never gives twice.

@@ -58,7 +58,7 @@ fs::path resolveBelow(const fs::path& root, std::string_view relative, bool trus
   return joined;
 }
 
-std::optional<std::string> readFile(const fs::path& file, size_t maxBytes, bool* tooLarge) {
+std::optional<std::string> readFile(const fs::path& file, size_t maxBytes, bool* tooLarge, bool traced) {
   // Non-blocking so that a FIFO placed where a file belongs cannot hang the open.
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
@@ -70,8 +70,9 @@ std::optional<std::string> readFile(const fs::path& file, size_t maxBytes, bool*
   auto refuse = [&](const std::string& size) {
     ::close(fd);
     if (tooLarge) *tooLarge = true;
-    trace("storage: " + file.string() + " is " + size + " bytes, over the limit of " + std::to_string(maxBytes) +
-          "; not read");
+    if (traced)
+      trace("storage: " + file.string() + " is " + size + " bytes, over the limit of " + std::to_string(maxBytes) +
+            "; not read");
     return std::nullopt;
   };
   if (static_cast<uint64_t>(st.st_size) > maxBytes) return refuse(std::to_string(st.st_size));

@@ -44,27 +44,48 @@ bool cueMatches(const Cue& cue, std::string_view want) {
 
 }  // namespace
 
-std::vector<std::string> SymbolLibrary::loadDirectory(const std::string& dir) {
+std::vector<std::string> SymbolLibrary::loadDirectory(const std::string& dir) { return add(readDirectory(dir)); }
+
+SymbolFiles SymbolLibrary::readDirectory(const std::string& dir) {
   namespace fs = std::filesystem;
+  SymbolFiles out;
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return {dir + ": not a directory"};
+  if (!fs::is_directory(dir, ec)) {
+    out.problems.push_back(dir + ": not a directory");
+    return out;
+  }
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
-  if (ec) return {dir + ": cannot be listed: " + ec.message()};
+  if (ec) {
+    out.problems.push_back(dir + ": cannot be listed: " + ec.message());
+    return out;
+  }
   std::sort(files.begin(), files.end());
 
-  std::vector<std::string> problems;
   for (const auto& file : files) {
+    SymbolFiles::File& read = out.files.emplace_back();
+    read.origin = file.generic_string();
     bool tooLarge = false;
-    auto text = storage_detail::readFile(file, SymbolLimits::kMaxFileBytes, &tooLarge);
+    // Not traced: this may run on a worker, and the problem says it.
+    auto text = storage_detail::readFile(file, SymbolLimits::kMaxFileBytes, &tooLarge, false);
     if (!text) {
-      problems.push_back(file.generic_string() + (tooLarge ? ": is more than " + std::to_string(SymbolLimits::kMaxFileBytes) + " bytes"
-                                                           : std::string(": cannot be read")));
+      read.problems.push_back(read.origin + (tooLarge ? ": is more than " + std::to_string(SymbolLimits::kMaxFileBytes) + " bytes"
+                                                      : std::string(": cannot be read")));
       continue;
     }
-    auto found = loadJson(*text, file.generic_string());
-    problems.insert(problems.end(), found.begin(), found.end());
+    read.classes = readSymbolDocument(*text, read.origin, read.problems);
+  }
+  return out;
+}
+
+std::vector<std::string> SymbolLibrary::add(SymbolFiles read) {
+  // A directory that could not be listed gives only that, as before anything was read.
+  if (!read.problems.empty()) return std::move(read.problems);
+  std::vector<std::string> problems;
+  for (SymbolFiles::File& file : read.files) {
+    problems.insert(problems.end(), file.problems.begin(), file.problems.end());
+    adopt(std::move(file.classes), file.origin, problems);
   }
   auto found = validate();
   problems.insert(problems.end(), found.begin(), found.end());
@@ -73,7 +94,13 @@ std::vector<std::string> SymbolLibrary::loadDirectory(const std::string& dir) {
 
 std::vector<std::string> SymbolLibrary::loadJson(std::string_view json, const std::string& origin) {
   std::vector<std::string> problems;
-  for (auto& t : readSymbolDocument(json, origin, problems)) {
+  adopt(readSymbolDocument(json, origin, problems), origin, problems);
+  return problems;
+}
+
+void SymbolLibrary::adopt(std::vector<std::shared_ptr<Timeline>> classes, const std::string& origin,
+                          std::vector<std::string>& problems) {
+  for (auto& t : classes) {
     const std::string& name = t->className;
     if (timelines_.size() >= SymbolLimits::kMaxClasses) {
       problems.push_back(origin + ": " + name + ": the library already holds " +
@@ -89,7 +116,6 @@ std::vector<std::string> SymbolLibrary::loadJson(std::string_view json, const st
     timelines_[name] = std::move(t);
   }
   unbuildable_.reset();
-  return problems;
 }
 
 std::vector<std::string> SymbolLibrary::validate() const {

@@ -36,6 +36,18 @@ struct SymbolExpectation {
   std::vector<std::pair<int, std::string>> cues;
 };
 
+// The files of a symbol library directory, read and parsed but not yet in any library: what a
+// worker hands back to the thread that owns the library (SymbolLibrary::readDirectory).
+struct SymbolFiles {
+  struct File {
+    std::string origin;
+    std::vector<std::shared_ptr<Timeline>> classes;
+    std::vector<std::string> problems;  // reading and parsing it
+  };
+  std::vector<File> files;          // sorted by path
+  std::vector<std::string> problems;  // the directory's own (missing, unlistable)
+};
+
 // The art of the game: every clip class with its frames, labels, children, shapes, text fields
 // and cues, read from JSON files. Classes can be bound to C++ subclasses of Clip.
 class SymbolLibrary {
@@ -48,7 +60,13 @@ class SymbolLibrary {
 
   // Loads every *.json file below `dir` (sorted by path). Returns the problems found, each
   // naming the file, the clip and what is wrong; an empty list means the library is sound.
+  // The same as add(readDirectory(dir)).
   std::vector<std::string> loadDirectory(const std::string& dir);
+  // The reading and parsing half of loadDirectory(), on any thread: it touches no library.
+  static SymbolFiles readDirectory(const std::string& dir);
+  // The other half, on the library's thread: adds the classes as loadJson() does, then
+  // validate(); the problems are those loadDirectory() gives, in its order.
+  std::vector<std::string> add(SymbolFiles files);
   // Loads one document (tests and tools); `origin` names it in messages.
   std::vector<std::string> loadJson(std::string_view json, const std::string& origin);
   // Cross-checks after all files are loaded: unknown child classes, cycles, classes nested
@@ -101,6 +119,9 @@ class SymbolLibrary {
   std::map<std::string, std::string, std::less<>> origins_;  // class -> file it came from
   std::map<std::string, Factory, std::less<>> factories_;
   CueHost* cueHost_ = nullptr;
+  void adopt(std::vector<std::shared_ptr<Timeline>> classes, const std::string& origin,
+             std::vector<std::string>& problems);
+
   // Classes on a cycle of children (building one would recurse without end) or nested too deep.
   // Rebuilt after loads.
   mutable std::optional<std::map<std::string, std::string, std::less<>>> unbuildable_;

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include <unistd.h>
@@ -248,6 +249,30 @@ TEST_F(LibraryDirectory, ProblemsNameTheirFilesInPathOrder) {
   EXPECT_THAT(problems[1], ::testing::StartsWith(path("c/broken.json") + ": JSON syntax error at line 1, column "));
   EXPECT_EQ(problems[2], path("b.json") + ": Root: child 'hud' refers to unknown class 'Hud'");
   EXPECT_EQ(lib.timeline("Button")->totalFrames, 1);  // the first definition stays
+}
+
+// The game reads its art on a worker and adds it on the main thread: the same problems in the
+// same order, and classes that belong to the library they were added to.
+TEST_F(LibraryDirectory, ReadOnAWorkerThenAddedIsWhatLoadingGives) {
+  write("b.json", R"({"classes": [{"class": "Button", "frames": 2}, {"class": "Root", "frames": 1,
+                      "children": [{"name": "hud", "clip": "Hud"}]}]})");
+  write("a.json", R"({"classes": [{"class": "Button", "frames": 1},
+                      {"class": "Panel", "frames": 1, "children": [{"name": "btn", "clip": "Button"}]}]})");
+  write("c/broken.json", R"({"classes": [{"class": "Late", "frames": 1,)");
+  write("d/bad.json", R"({"classes": [{"class": "Odd", "frames": 0}]})");
+  SymbolLibrary loaded;
+  const auto expected = loaded.loadDirectory(dir.string());
+  ASSERT_EQ(expected.size(), 4u);
+
+  auto read = std::async(std::launch::async, [d = dir.string()] { return SymbolLibrary::readDirectory(d); });
+  SymbolLibrary added;
+  EXPECT_EQ(added.add(read.get()), expected);
+  EXPECT_EQ(added.classNames(), loaded.classNames());
+  EXPECT_EQ(added.timeline("Panel")->library, &added);
+  EXPECT_EQ(added.create("Panel")->findClip("btn").className(), "Button");
+
+  SymbolLibrary none;
+  EXPECT_THAT(none.add(SymbolLibrary::readDirectory(path("nowhere"))), ElementsAre(path("nowhere") + ": not a directory"));
 }
 
 TEST_F(LibraryDirectory, AMissingDirectoryIsAProblemNotACrash) {
