@@ -36,8 +36,12 @@ TEST_F(ClientTest, ANewRuntimeStartsTheLibraryFreshWithoutRelease) {
   settle();
   EXPECT_TRUE(LumiVex::inited());
   EXPECT_TRUE(LumiVex::moreGamesEnable);
-  ASSERT_EQ(server().targets().size(), 1u);
-  EXPECT_NE(server().targets()[0].find("install=false"), std::string::npos) << server().targets()[0];
+  // The old run's campaign request may still reach the server after the mark: only auths count.
+  std::vector<std::string> auths;
+  for (const std::string& target : server().targets())
+    if (target.find("r=getAuth") != std::string::npos) auths.push_back(target);
+  ASSERT_EQ(auths.size(), 1u);
+  EXPECT_NE(auths[0].find("install=false"), std::string::npos) << auths[0];
 }
 
 }  // namespace
