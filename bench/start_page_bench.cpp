@@ -29,7 +29,7 @@ void runStartPage(benchmark::State& state, bool tracked, const std::function<voi
   screens::HeadlessGame game(metrics());
   game.run("wait 5000\nwait 1600\nexpect-label startpage\n");
   frame(game);  // every texture exists
-  double pixels = 0;
+  double pixels = 0, covered = 0;
   for (auto _ : state) {
     game.frame();
     uint64_t composed = game.renderer().composedFrames();
@@ -39,12 +39,15 @@ void runStartPage(benchmark::State& state, bool tracked, const std::function<voi
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     const backend::Damage& d = game.renderer().lastDamage();
     if (game.renderer().composedFrames() == composed) continue;  // nothing changed
+    covered += static_cast<double>(game.renderer().lastCoveredPixels());
     if (!tracked || d.full) pixels += 1280.0 * 768;
     else
       for (const auto& r : d.rects) pixels += static_cast<double>(r.area());
   }
   state.counters["blits"] = static_cast<double>(game.renderer().lastDrawCount());
   state.counters["redrawn_share"] = pixels / (1280.0 * 768 * static_cast<double>(state.iterations()));
+  // Blits drawn over each redrawn pixel, on average.
+  state.counters["overdraw"] = pixels > 0 ? covered / pixels : 0;
 }
 
 void StartPageDamageTracked(benchmark::State& state) {

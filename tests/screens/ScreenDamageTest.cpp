@@ -108,8 +108,11 @@ class ScreenDamage : public ::testing::Test {
       ASSERT_EQ(game.renderer().drewIntoBackBuffer(), intoBackBuffer) << "frame " << i;
       countPartial(composed, partialShown);
       std::vector<uint32_t> shown = read(nullptr);
+      // Every blit, hidden or not: leaving out what is hidden may change no pixel either.
       SDL_SetRenderTarget(game.sdl(), whole);
+      game.renderer().setDropHidden(false);
       game.renderer().draw(game.stage(), kW, kH);
+      game.renderer().setDropHidden(true);
       SDL_SetRenderTarget(game.sdl(), nullptr);
       std::vector<uint32_t> expected = read(whole);
       std::string wrong = difference(shown, expected);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "backend/video/StageMapping.h"
@@ -40,6 +41,26 @@ PixelRect pixelBounds(const rt::Matrix& q) {
   auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v) - 1, -1e9, 1e9)); };
   auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v) + 1, -1e9, 1e9)); };
   return {lo(x0), lo(y0), hi(x1), hi(y1)};
+}
+
+// The output pixels that only opaque texels of `t` reach under `q`, when drawn unrotated and at
+// full alpha: its opaque area less a texel on each side (linear filtering reads the neighbours),
+// rounded inwards.
+PixelRect opaqueBounds(const rt::Matrix& q, const CachedTexture& t, uint8_t alpha) {
+  if (alpha != 255 || t.opaque.empty() || t.width <= 2 || t.height <= 2 || std::abs(q.b) > kEpsilon ||
+      std::abs(q.c) > kEpsilon)
+    return {};
+  double u0 = (t.opaque.x0 + 1.0) / t.width, u1 = (t.opaque.x1 - 1.0) / t.width;
+  double v0 = (t.opaque.y0 + 1.0) / t.height, v1 = (t.opaque.y1 - 1.0) / t.height;
+  double xa = q.tx + q.a * u0, xb = q.tx + q.a * u1, ya = q.ty + q.d * v0, yb = q.ty + q.d * v1;
+  auto inward = [](double lo, double hi, int& from, int& to) {
+    from = static_cast<int>(std::clamp(std::ceil(std::min(lo, hi)), -1e9, 1e9));
+    to = static_cast<int>(std::clamp(std::floor(std::max(lo, hi)), -1e9, 1e9));
+  };
+  PixelRect r;
+  inward(xa, xb, r.x0, r.x1);
+  inward(ya, yb, r.y0, r.y1);
+  return r.empty() ? PixelRect{} : r;
 }
 
 }  // namespace
@@ -156,6 +177,7 @@ bool Renderer::composeIntoBackBuffer(rt::Stage& stage, int width, int height, in
 
 void Renderer::redraw(const Damage& damage) {
   draws_ = 0;
+  covered_ = 0;
   recorded_.clear();
   if (damage.full) {
     clearTo(nullptr);
@@ -186,6 +208,41 @@ void Renderer::collect(rt::Stage& stage, int width, int height, std::vector<Draw
                        stage.screenRect()};
   // The stage's own transform sits above everything, as on the platform.
   collectObject(stage, mapping.stageToWindow(), 1.0, items);
+  hidden_ = 0;
+  if (dropHidden_) dropHidden(items);
+}
+
+void Renderer::dropHidden(std::vector<DrawnItem>* items) {
+  const int w = static_cast<int>(outW_), h = static_cast<int>(outH_);
+  std::vector<PixelRect> occluders;  // of the blits above the one tested
+  std::vector<char> hidden(blits_.size(), 0);
+  auto covers = [](const PixelRect& o, const PixelRect& r) { return o.x0 <= r.x0 && o.y0 <= r.y0 && r.x1 <= o.x1 && r.y1 <= o.y1; };
+  for (size_t i = blits_.size(); i-- > 0;) {
+    const Blit& b = blits_[i];
+    PixelRect shown = b.bounds.clipped(w, h);
+    if (shown.empty() || std::any_of(occluders.begin(), occluders.end(), [&](auto& o) { return covers(o, shown); })) {
+      hidden[i] = 1;
+      ++hidden_;
+      continue;
+    }
+    PixelRect o = b.opaque.clipped(w, h);
+    if (o.empty()) continue;
+    if (occluders.size() < kMaxOccluders) {
+      occluders.push_back(o);
+    } else {
+      auto smallest = std::min_element(occluders.begin(), occluders.end(), [](auto& a, auto& c) { return a.area() < c.area(); });
+      if (smallest->area() < o.area()) *smallest = o;
+    }
+  }
+  if (hidden_ == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < blits_.size(); ++i)
+    if (!hidden[i]) {
+      if (items) (*items)[kept] = (*items)[i];
+      blits_[kept++] = blits_[i];
+    }
+  blits_.resize(kept);
+  if (items) items->resize(kept);
 }
 
 bool Renderer::offOutput(const rt::Matrix& m, const rt::Rect& local) const {
@@ -221,6 +278,7 @@ void Renderer::addBlit(const rt::DisplayObject& obj, const CachedTexture& t, con
   b.quad = m * rt::Matrix{t.local.width, 0, 0, t.local.height, t.local.x, t.local.y};
   b.alpha = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
   b.bounds = pixelBounds(b.quad);
+  b.opaque = opaqueBounds(b.quad, t, b.alpha);
   blits_.push_back(b);
   if (items) {
     const rt::Matrix& q = b.quad;
@@ -240,8 +298,14 @@ void Renderer::clearTo(const PixelRect* area) {
 }
 
 void Renderer::submit(const PixelRect* area) {
+  const PixelRect output{0, 0, static_cast<int>(outW_), static_cast<int>(outH_)};
+  const PixelRect& within = area ? *area : output;
   for (const Blit& b : blits_)
-    if (!area || b.bounds.intersects(*area)) submitBlit(b);
+    if (b.bounds.intersects(within)) {
+      submitBlit(b);
+      covered_ += PixelRect{std::max(b.bounds.x0, within.x0), std::max(b.bounds.y0, within.y0),
+                            std::min(b.bounds.x1, within.x1), std::min(b.bounds.y1, within.y1)}.area();
+    }
 }
 
 void Renderer::submitBlit(const Blit& b) {

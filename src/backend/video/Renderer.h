@@ -69,6 +69,11 @@ class Renderer {
     background_ = c;
     invalidate();
   }
+  // Whether blits hidden under opaque ones are left out (the default): the same pixels, unless
+  // a texture's opaque area is wrong, which turning it off shows.
+  void setDropHidden(bool on) { dropHidden_ = on; }
+  // Blits the last collected frame left out as hidden.
+  size_t lastHiddenCount() const { return hidden_; }
   // Premultiplied blending works (GL); false on the software renderer.
   bool premultiplied() const { return premultiplied_; }
   TextureCache& cache() { return *cache_; }
@@ -76,6 +81,8 @@ class Renderer {
   const WindowCopy& windowCopy() const { return toWindow_; }
   uint64_t composedFrames() const { return composed_; }
   size_t lastDrawCount() const { return draws_; }
+  // Output pixels the last frame's blits covered within what it redrew (overdraw included).
+  int64_t lastCoveredPixels() const { return covered_; }
   // Of the last update() or compose() that drew: whole, or the rectangles redrawn.
   const Damage& lastDamage() const { return lastDamage_; }
 
@@ -88,13 +95,19 @@ class Renderer {
     rt::Matrix quad;  // the texture's unit square on the output
     uint8_t alpha;
     PixelRect bounds;
+    PixelRect opaque;  // output pixels it covers with fully opaque texels (often none)
   };
+
+  // Above this many, occluders beyond the largest are not kept (each blit is tested against all).
+  static constexpr size_t kMaxOccluders = 4;
 
   // The frame's blits, in drawing order, into blits_ (and their looks into `items`).
   void collect(rt::Stage& stage, int width, int height, std::vector<DrawnItem>* items);
   void collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha, std::vector<DrawnItem>* items);
   void addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
                std::vector<DrawnItem>* items);
+  // Drops the blits that a later opaque blit hides whole (a screen under a panel moves unseen).
+  void dropHidden(std::vector<DrawnItem>* items);
   // Unless `shown` already shows the display: collects the frame's blits and what changed since
   // `shown` last did into `changed`; false when nothing was to draw (the frame is over then).
   bool collectChanges(CompositionTarget& shown, rt::Stage& stage, int width, int height, Damage& changed);
@@ -127,6 +140,9 @@ class Renderer {
   uint64_t resets_ = 0;
   uint64_t composed_ = 0;
   size_t draws_ = 0;
+  int64_t covered_ = 0;
+  bool dropHidden_ = true;
+  size_t hidden_ = 0;
   bool record_ = false;
   std::vector<DrawCommand> recorded_;
 };

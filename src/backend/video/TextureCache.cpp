@@ -27,7 +27,82 @@ void unpremultiply(uint32_t* pixels, size_t count) {
   }
 }
 
+// Too small to hide anything worth the test.
+constexpr int kMinOpaqueRun = 16;
+
 }  // namespace
+
+TexelRect opaqueArea(const uint32_t* pixels, int width, int height, int stride) {
+  auto opaque = [&](int x, int y) {
+    return (reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) + size_t(y) * stride)[x] >> 24) == 255;
+  };
+  // The longest opaque run along one line: `at(i)` for i in [0, n).
+  auto longestRun = [](int n, auto at, int& from, int& to) {
+    from = to = 0;
+    for (int i = 0; i < n;) {
+      if (!at(i)) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j < n && at(j)) ++j;
+      if (j - i > to - from) from = i, to = j;
+      i = j;
+    }
+    return to - from >= kMinOpaqueRun;
+  };
+  TexelRect best;
+  auto keep = [&](TexelRect r) {
+    if (int64_t{r.x1 - r.x0} * (r.y1 - r.y0) > int64_t{best.x1 - best.x0} * (best.y1 - best.y0)) best = r;
+  };
+  if (width < kMinOpaqueRun || height < kMinOpaqueRun) return best;
+  TexelRect r;
+  const int cy = height / 2, cx = width / 2;
+  if (longestRun(width, [&](int x) { return opaque(x, cy); }, r.x0, r.x1)) {
+    auto rowOpaque = [&](int y) {
+      for (int x = r.x0; x < r.x1; ++x)
+        if (!opaque(x, y)) return false;
+      return true;
+    };
+    for (r.y0 = cy; r.y0 > 0 && rowOpaque(r.y0 - 1);) --r.y0;
+    for (r.y1 = cy + 1; r.y1 < height && rowOpaque(r.y1);) ++r.y1;
+    keep(r);
+  }
+  if (longestRun(height, [&](int y) { return opaque(cx, y); }, r.y0, r.y1)) {
+    auto columnOpaque = [&](int x) {
+      for (int y = r.y0; y < r.y1; ++y)
+        if (!opaque(x, y)) return false;
+      return true;
+    };
+    for (r.x0 = cx; r.x0 > 0 && columnOpaque(r.x0 - 1);) --r.x0;
+    for (r.x1 = cx + 1; r.x1 < width && columnOpaque(r.x1);) ++r.x1;
+    keep(r);
+  }
+  // Grown from the middle texel, a side at a time, while the new edge is opaque: for round and
+  // rounded shapes, whose middle lines are long but whose other lines are not.
+  if (opaque(cx, cy)) {
+    r = {cx, cy, cx + 1, cy + 1};
+    auto rowOpaque = [&](int y) {
+      for (int x = r.x0; x < r.x1; ++x)
+        if (!opaque(x, y)) return false;
+      return true;
+    };
+    auto columnOpaque = [&](int x) {
+      for (int y = r.y0; y < r.y1; ++y)
+        if (!opaque(x, y)) return false;
+      return true;
+    };
+    for (bool grew = true; grew;) {
+      grew = false;
+      if (r.y0 > 0 && rowOpaque(r.y0 - 1)) --r.y0, grew = true;
+      if (r.y1 < height && rowOpaque(r.y1)) ++r.y1, grew = true;
+      if (r.x0 > 0 && columnOpaque(r.x0 - 1)) --r.x0, grew = true;
+      if (r.x1 < width && columnOpaque(r.x1)) ++r.x1, grew = true;
+    }
+    keep(r);
+  }
+  return best;
+}
 
 std::string describeObject(const rt::DisplayObject& obj) {
   std::string owner;
@@ -122,6 +197,9 @@ CachedTexture TextureCache::uploadPixels(const uint32_t* pixels, int width, int 
   SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   out.texture = t;
   out.serial = nextSerial_++;
+  out.width = width;
+  out.height = height;
+  out.opaque = opaqueArea(pixels, width, height, stride);
   return out;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "BackendTestSupport.h"
 #include "runtime/Timeline.h"
 #include "runtime/Trace.h"
@@ -277,6 +281,58 @@ TEST_F(TextureCacheTest, MissingGlyphsAreTracedOnceWithTheFieldsName) {
   EXPECT_EQ(stats().textRasterizations, rasterised) << "the twin shares the caption's texture";
   ASSERT_EQ(trace.lines().size(), 3u);
   EXPECT_TRUE(trace.contains("Sign/twin"));
+}
+
+}  // namespace
+}  // namespace backend
+
+namespace backend {
+namespace {
+
+// A texture's opaque area is what lets the compositor leave out what it hides, so every texel
+// in it must be opaque; over the shapes art takes it should still be most of the shape.
+TEST(OpaqueArea, HoldsOnlyOpaqueTexelsAndMostOfASolidShape) {
+  struct Case {
+    const char* what;
+    int w, h;
+    std::function<bool(int, int)> opaque;
+    double leastShare;  // of the texture's area the result must cover
+    bool exactly = false;
+  };
+  auto inRoundedRect = [](int w, int h, int r) {
+    return [=](int x, int y) {
+      int dx = std::max({r - x, x - (w - 1 - r), 0}), dy = std::max({r - y, y - (h - 1 - r), 0});
+      return dx * dx + dy * dy <= r * r;
+    };
+  };
+  const Case cases[] = {
+      {"solid", 200, 120, [](int, int) { return true; }, 1.0, true},
+      {"clear", 200, 120, [](int, int) { return false; }, 0, true},
+      {"a rounded panel", 300, 200, inRoundedRect(300, 200, 30), 0.6},
+      {"a disc", 101, 101, [](int x, int y) { return (x - 50) * (x - 50) + (y - 50) * (y - 50) <= 50 * 50; }, 0.4},
+      {"a ring (clear in the middle)", 120, 120,
+       [](int x, int y) {
+         int d = (x - 60) * (x - 60) + (y - 60) * (y - 60);
+         return d <= 60 * 60 && d >= 40 * 40;
+       },
+       0},
+      {"a frame with a clear window", 200, 100,
+       [](int x, int y) { return x < 20 || x >= 180 || y < 20 || y >= 80; }, 0.15},
+      {"one clear texel in the middle row", 64, 64, [](int x, int y) { return !(x == 31 && y == 32); }, 0.45},
+      {"too thin to matter", 300, 10, [](int, int) { return true; }, 0, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> px(static_cast<size_t>(c.w) * c.h);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) px[size_t(y) * c.w + x] = c.opaque(x, y) ? 0xFF3366CCu : 0x80193366u;
+    TexelRect r = opaqueArea(px.data(), c.w, c.h, c.w * 4);
+    for (int y = r.y0; y < r.y1; ++y)
+      for (int x = r.x0; x < r.x1; ++x) ASSERT_TRUE(c.opaque(x, y)) << c.what << ": texel " << x << "," << y;
+    EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= c.w && r.y1 <= c.h) << c.what;
+    double share = r.empty() ? 0 : double(r.x1 - r.x0) * (r.y1 - r.y0) / (double(c.w) * c.h);
+    EXPECT_GE(share, c.leastShare) << c.what;
+    if (c.exactly) EXPECT_EQ(share, c.leastShare) << c.what;
+  }
 }
 
 }  // namespace
