@@ -8,6 +8,8 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/Monkey.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -287,6 +289,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     else if (o.autoplay) status = autoplay::runHeadless(runtime, *root, forGames(autoplay::Options::headless(), o));
     else status = runScript(runtime, *root, host, *setup.http, o.script, script);
     startupSplit::mark("run");
+    if (quickExit() && !monkey) host.window().leaveToProcessEnd();
   } else {
     backend::WindowOptions window;
     window.width = o.windowWidth;
@@ -318,6 +321,7 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
     } else {
       host.run();
     }
+    if (quickExit() && !monkey) host.window().leaveToProcessEnd();
   }
   crosspromo::LumiVex::release();
   rt::TextField::setMetrics(nullptr);
@@ -346,6 +350,21 @@ int runMonkey(const AppOptions& o, const std::string& programPath, TerminationWa
 }
 
 }  // namespace
+
+bool quickExit() {
+#if SUDSY_QUICK_EXIT
+  return true;
+#else
+  return false;
+#endif
+}
+
+void exitNow(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  ::_exit(status);
+}
 
 int run(const AppOptions& o, const std::string& programPath, TerminationWatch& termination) {
   int status = o.monkeySeconds > 0 ? runMonkey(o, programPath, termination) : runGame(o, programPath, termination, nullptr);

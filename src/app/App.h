@@ -10,4 +10,12 @@ namespace app {
 // saw SIGTERM or SIGINT (the game then ended as a closed window ends it).
 int run(const AppOptions& options, const std::string& programPath, TerminationWatch& termination);
 
+// Whether this build ends the game without freeing what the system frees with the process (the
+// window, its GL context and driver, static objects): a release build's. Sanitizer and debug
+// builds free everything, so that their leak and race checks see the whole teardown.
+bool quickExit();
+// Ends the process with `status` at once, its output flushed. Only once run() has returned:
+// every record is written and every worker joined by then.
+[[noreturn]] void exitNow(int status);
+
 }  // namespace app

@@ -43,5 +43,7 @@ int main(int argc, char** argv) {
   }
   app::startupSplit::mark("teardown");
   app::startupSplit::end();
+  // Records are written and workers joined: what is left is the system's to free.
+  if (app::quickExit()) app::exitNow(status);
   return status;
 }

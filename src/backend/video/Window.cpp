@@ -72,6 +72,7 @@ Window::Window(const WindowOptions& options, double stageWidth, double stageHeig
 }
 
 Window::~Window() {
+  if (leaveToProcessEnd_) return;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -47,6 +47,10 @@ class Window {
   void toggleFullScreen();
   // The screen's size and density as the device reports them.
   void describeScreen(rt::DeviceInfo& device) const;
+  // The process ends right after this window: its end leaves the renderer, the window and the
+  // GL context to the system, which frees them with the process (by hand it took a twentieth
+  // of a headless start-up).
+  void leaveToProcessEnd() { leaveToProcessEnd_ = true; }
 
  private:
   SDL_Window* window_ = nullptr;
@@ -54,6 +58,7 @@ class Window {
   std::string rendererName_;
   double stageWidth_, stageHeight_;
   bool headless_;
+  bool leaveToProcessEnd_ = false;
 };
 
 }  // namespace backend
