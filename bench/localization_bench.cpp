@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "backend/text/PangoTextMetrics.h"
+#include "languages/LanguageTable.h"
 #include "localization/TranslateClass.h"
 #include "runtime/Clip.h"
 #include "runtime/Runtime.h"
@@ -148,22 +150,39 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The wall times of a case's changes, reported as the slowest, the median and the mean
+// processor time: one slow change is what a player notices, however fast the others are.
+struct Times {
+  std::vector<double> wall;
+  double cpu = 0;
+
+  void add(benchmark::State& state, double wallSeconds, double cpuSeconds) {
+    wall.push_back(wallSeconds);
+    cpu += cpuSeconds;
+    state.SetIterationTime(wallSeconds);
+  }
+  void report(benchmark::State& state) {
+    if (wall.empty()) return;
+    std::sort(wall.begin(), wall.end());
+    state.counters["worst_ms"] = wall.back() * 1000;
+    state.counters["median_ms"] = wall[wall.size() / 2] * 1000;
+    state.counters["cpu_ms"] = cpu * 1000 / static_cast<double>(wall.size());
+  }
+};
+
 // Times each iteration's `change` alone; `prepare` (untimed) gives what the change works on.
 template <class Prepare, class Change>
 void timeEach(benchmark::State& state, Prepare&& prepare, Change&& change) {
-  double worst = 0, cpu = 0;
+  Times times;
   for (auto _ : state) {
     auto subject = prepare();
     const double cpuStart = processSeconds();
     const auto start = std::chrono::steady_clock::now();
     change(*subject);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += processSeconds() - cpuStart;
-    worst = std::max(worst, seconds);
-    state.SetIterationTime(seconds);
+    times.add(state, seconds, processSeconds() - cpuStart);
   }
-  state.counters["worst_ms"] = worst * 1000;
-  state.counters["cpu_ms"] = cpu * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  times.report(state);
 }
 
 // Every change on the one screen, into the languages in turn.
@@ -221,6 +240,53 @@ void FirstSwitchFontsLoaded(benchmark::State& state) {
   rt::TextField::setMetrics(nullptr);
 }
 
+// A change as a player makes it first after starting the game: each change in a process of its
+// own (started by this program), so nothing of the new language's script is loaded yet, neither
+// by the text engine nor by the process's font caches. The screen is set up and one frame run
+// before the change, untimed.
+constexpr std::string_view kNewGameChild = "--new-game-change";
+
+struct ChildTimes {
+  double wall = -1, cpu = -1;
+};
+
+ChildTimes changeInNewGame(size_t languageIndex) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string command = "'" + self + "' " + std::string(kNewGameChild) + " " + std::to_string(languageIndex);
+  ChildTimes times;
+  if (FILE* child = ::popen(command.c_str(), "r")) {
+    if (std::fscanf(child, "%lf %lf", &times.wall, &times.cpu) != 2) times = {};
+    if (::pclose(child) != 0) times = {};
+  }
+  return times;
+}
+
+int newGameChild(size_t languageIndex) {
+  Screen screen;
+  screen.runtime->advanceFrames(1);
+  const double cpuStart = processSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  screen.loc->changeLang(screen.language(languageIndex));
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%.9f %.9f\n", wall, processSeconds() - cpuStart);
+  return 0;
+}
+
+void FirstSwitchNewGame(benchmark::State& state) {
+  Times times;
+  size_t next = 0;
+  for (auto _ : state) {
+    if (next % languages::gameLanguageCount() == 3) ++next;  // British English, where the game starts
+    const ChildTimes child = changeInNewGame(next++);
+    if (child.wall < 0) {
+      state.SkipWithError("the game of a change did not report its time");
+      return;
+    }
+    times.add(state, child.wall, child.cpu);
+  }
+  times.report(state);
+}
+
 void LongQuestion(benchmark::State& state) {
   Screen screen;
   std::string question;
@@ -248,7 +314,15 @@ void LongQuestion(benchmark::State& state) {
 BENCHMARK(SwitchBack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(260);
 BENCHMARK(SwitchBackUncached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(52);
 BENCHMARK(FirstSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(FirstSwitchNewGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(FirstSwitchFontsLoaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(104);
 BENCHMARK(LongQuestion)->Arg(525)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && argv[1] == kNewGameChild) return newGameChild(std::stoul(argv[2]));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
