@@ -8,6 +8,7 @@ Runtime::Runtime(RuntimeConfig config, RuntimeServices services)
     : config_(config), services_(std::move(services)),
       stage_(std::make_shared<Stage>(config.stageWidth, config.stageHeight, config.frameRate)) {
   if (!services_.sound) services_.sound = std::make_unique<RecordingSoundOutput>();
+  if (services_.records) services_.records->saver().setPoster(poster());
   context_.enter();
 }
 
@@ -22,6 +23,8 @@ Runtime::~Runtime() {
   std::vector<std::function<void()>> dropped = posted_->close();
   services_.images.reset();
   services_.http.reset();
+  // Every record asked for is on disk before the game ends; failures refused above are traced here.
+  if (services_.records) services_.records->saver().finish();
 }
 
 Micros Runtime::frameTime(uint64_t index) const {

@@ -191,6 +191,8 @@ class PanelTest : public ::testing::Test {
   fs::path cacheDir() const { return documents() / "lumivexmoreApps"; }
 
   void start() {
+    // The host makes the data folder before the game starts; the roots are trusted folders.
+    fs::create_directories(application());
     rt::RuntimeServices s;
     auto http = std::make_unique<FakeHttp>();
     this->http = http.get();

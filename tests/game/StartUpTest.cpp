@@ -198,6 +198,7 @@ TEST(StartUp, LocTxPlacesTextInTheDevicesLanguage) {
     root->locTx(field, "IDS_TR_PLAY", 1, true, "caseUp", true);
     EXPECT_EQ(field.text(), c.play);
     root.reset();
+    runtime.records().saver().wait();  // the choice is saved off the main thread
     std::filesystem::remove_all(records);
   }
 }

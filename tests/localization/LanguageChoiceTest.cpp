@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <thread>
 #include <string>
 
 #include "FixtureEngines.h"
@@ -10,6 +13,7 @@
 #include "localization/TranslateClass.h"
 #include "runtime/Clip.h"
 #include "runtime/Trace.h"
+#include "runtime/storage/Storage.h"
 
 namespace {
 
@@ -138,6 +142,23 @@ TEST(LanguageChoice, EveryPickedLanguageIsTheOneOfTheNextStart) {
     EXPECT_EQ(LocLUMIVEX::INS(*runtime).langNow()->iconLabel, label);
     LocLUMIVEX::release();
   }
+}
+
+// The choice is written off the main thread: on a slow disk, quick changes and an exit straight
+// after them still start the next game in the last language picked.
+TEST(LanguageChoice, QuickChangesOnASlowDiskStartTheNextGameInTheLastOne) {
+  TempDir dir;
+  rt::setAtomicWriteProbe([](const std::filesystem::path&) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+  {
+    auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "de-DE");
+    TranslateClass loc(*runtime);
+    for (size_t row : {5u, 8u, 21u, 22u}) loc.changeLang(*loc.languages()[row]);
+    EXPECT_GT(runtime->records().saver().pending(), 0u) << "the changes waited for the disk";
+    EXPECT_EQ(stored(*runtime), "KO");
+  }
+  rt::setAtomicWriteProbe(nullptr);
+  auto runtime = makeRuntime(dir.path, SUDSY_ASSETS_DIR, "de-DE");
+  EXPECT_EQ(TranslateClass(*runtime).langNow()->short_, "KO");
 }
 
 TEST(LanguageChoice, PickingArgentineShowsArgentineSpanishNowAndAtTheNextStart) {

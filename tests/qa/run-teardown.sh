@@ -59,7 +59,9 @@ icons=$(find "$dir" -name 'ico.ibm' | wc -l)
 
 fail='expect-visible nosuchthing'
 panel="wait 6000\nsync\nclick moregamesbtn"
+pick="wait 7500\nmove 235 728\nframes 3\nclick textmc11.langBox.mcComboBox.selectPopUp.flag_es_ar"
 # name | exit status | demo service fault (- for none: the address refuses) | script (- for a folder)
+# | what the language record then holds (blank: not checked)
 cases=(
   "missing-script|2|-|"
   "script-is-a-folder|2|-|-"
@@ -70,10 +72,11 @@ cases=(
   "requests-in-flight|1|hold|wait 200\n$fail"
   "panel-requests-in-flight|1|slow|$panel\nframes 2\n$fail"
   "answer-during-teardown|1|slow|$panel\n$fail"
+  "language-save-pending|1|-|$pick\n$fail|\"ES-AR\""
 )
 failures=0 total=0
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name want fault text <<<"$entry"
+  IFS='|' read -r name want fault text stored <<<"$entry"
   if [ ${#only[@]} -gt 0 ] && ! printf '%s\n' "${only[@]}" | grep -qx "$name"; then continue; fi
   script=$dir/case.qa
   case "$text" in
@@ -90,10 +93,17 @@ for entry in "${cases[@]}"; do
       url=$demo_url
     fi
     status=0
+    [ -z "$stored" ] || rm -f "$dir/s/records/localization.json"
     timeout 120 "$sudsy" --headless --service "$url" "${storage[@]}" --script "$script" >/dev/null 2>"$dir/err" || status=$?
     stop_demo_service
     total=$((total + 1))
-    if [ "$status" -ne "$want" ] || grep -qE "Sanitizer|runtime error:|Error in posted completion" "$dir/err"; then
+    record_ok=1
+    if [ -n "$stored" ] && ! grep -qF "$stored" "$dir/s/records/localization.json" 2>/dev/null; then
+      record_ok=0
+      echo "$name, run $i: the language record holds $(cat "$dir/s/records/localization.json" 2>/dev/null), not $stored"
+    fi
+    if [ "$status" -ne "$want" ] || [ "$record_ok" -eq 0 ] ||
+      grep -qE "Sanitizer|runtime error:|Error in posted completion" "$dir/err"; then
       bad=$((bad + 1))
       if [ "$bad" -le 2 ]; then
         echo "$name, run $i: exit status $status (expected $want)"

@@ -119,7 +119,8 @@ void EngineCore::changeLang(const Language& language) {
   _langNow = &language;
   rt::LocalRecord& record = runtime_.records().get(kRecordName);
   record.set(kRecordKey, language.short_);
-  record.flush();
+  // Off the main thread: a disk's sync would otherwise stall the frame of the change.
+  record.save();
   parseAndFillDic(language.strFile);
   languageSelected(language);
   redrawTextFieldsText();

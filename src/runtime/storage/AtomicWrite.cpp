@@ -40,8 +40,8 @@ void syncDirectory(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
-bool fail(const std::filesystem::path& file, const char* step, int error) {
-  trace("storage: cannot write " + file.string() + " (" + step + ": " + std::strerror(error) + ")");
+bool fail(const std::filesystem::path& file, const char* step, int error, std::string& reason) {
+  reason = "storage: cannot write " + file.string() + " (" + step + ": " + std::strerror(error) + ")";
   return false;
 }
 
@@ -74,10 +74,17 @@ int createTemporary(int folder, const char* name, int mode) {
 void setAtomicWriteProbe(AtomicWriteProbe p) { probe() = std::move(p); }
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  if (!file.has_filename()) return fail(file, "name", EISDIR);
+  std::string error;
+  if (writeFileAtomically(file, bytes, error)) return true;
+  trace(error);
+  return false;
+}
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason) {
+  if (!file.has_filename()) return fail(file, "name", EISDIR, reason);
   const std::filesystem::path temp = storage_detail::temporaryPathFor(file);
   int fd = storage_detail::createTemporary(AT_FDCWD, temp.c_str(), 0666);
-  if (fd < 0) return fail(file, "create", errno);
+  if (fd < 0) return fail(file, "create", errno, reason);
 
   // Shared files are read by other programs: replacing one must not change who may read it.
   struct stat old {};
@@ -85,7 +92,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 
   auto abandon = [&](const char* step, int error) {
     ::unlink(temp.c_str());
-    return fail(file, step, error);
+    return fail(file, step, error, reason);
   };
   const size_t half = bytes.size() / 2;
   if (!writeAll(fd, bytes.data(), half)) {

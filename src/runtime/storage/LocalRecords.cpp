@@ -72,7 +72,8 @@ nlohmann::json load(std::string_view name, const fs::path& file) {
 
 }  // namespace
 
-LocalRecord::LocalRecord(fs::path file, nlohmann::json data) : file_(std::move(file)), data_(std::move(data)) {}
+LocalRecord::LocalRecord(fs::path file, nlohmann::json data, RecordSaver* saver)
+    : file_(std::move(file)), data_(std::move(data)), saver_(saver) {}
 
 std::optional<std::string> LocalRecord::getString(std::string_view key) const {
   if (!data_.is_object()) return std::nullopt;
@@ -81,15 +82,33 @@ std::optional<std::string> LocalRecord::getString(std::string_view key) const {
   return it->get<std::string>();
 }
 
+std::string LocalRecord::bytes() const {
+  // Replacing bad UTF-8 keeps one stray byte in a value from making the whole record unwritable.
+  return data_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 bool LocalRecord::flush() {
+  std::string error;
+  if (writeRecordFile(file_, bytes(), error)) return true;
+  trace(error);
+  return false;
+}
+
+void LocalRecord::save() {
+  if (saver_)
+    saver_->save(file_, bytes());
+  else
+    flush();
+}
+
+bool writeRecordFile(const fs::path& file, std::string_view bytes, std::string& error) {
   std::error_code ec;
-  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
   if (ec) {
-    trace("storage: cannot write " + file_.string() + " (directory: " + ec.message() + ")");
+    error = "storage: cannot write " + file.string() + " (directory: " + ec.message() + ")";
     return false;
   }
-  // Replacing bad UTF-8 keeps one stray byte in a value from making the whole record unwritable.
-  return writeFileAtomically(file_, data_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  return writeFileAtomically(file, bytes, error);
 }
 
 LocalRecords::LocalRecords(fs::path dir) : dir_(std::move(dir)) {
@@ -134,7 +153,7 @@ LocalRecord& LocalRecords::get(std::string_view name) {
   if (auto it = records_.find(name); it != records_.end()) return *it->second;
   fs::path file = dir_ / fileNameFor(name);
   auto data = load(name, file);
-  auto record = std::make_unique<LocalRecord>(std::move(file), std::move(data));
+  auto record = std::make_unique<LocalRecord>(std::move(file), std::move(data), &saver_);
   return *records_.emplace(std::string(name), std::move(record)).first->second;
 }
 

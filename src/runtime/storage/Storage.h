@@ -12,12 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/storage/RecordSaver.h"
+
 namespace rt {
 
-// One named record of local key-value storage; survives restarts once flushed.
+// One named record of local key-value storage; survives restarts once flushed or saved.
 class LocalRecord {
  public:
-  LocalRecord(std::filesystem::path file, nlohmann::json data);
+  LocalRecord(std::filesystem::path file, nlohmann::json data, RecordSaver* saver = nullptr);
 
   const std::filesystem::path& file() const { return file_; }
   nlohmann::json& data() { return data_; }
@@ -29,11 +31,17 @@ class LocalRecord {
   // previous record intact. Creates the records directory when missing. Text that is not valid
   // UTF-8 is stored with U+FFFD in place of the bad bytes. Returns false (and traces) on failure.
   bool flush();
+  // The same write as flush, made by the records' saver off the main thread (at once, on the
+  // caller, for a record that has none); a failure is traced all the same.
+  void save();
   void clear() { data_ = nlohmann::json::object(); }
 
  private:
+  std::string bytes() const;
+
   std::filesystem::path file_;
   nlohmann::json data_;
+  RecordSaver* saver_ = nullptr;
 };
 
 // The named records of the application, kept as files in one directory, one JSON object each.
@@ -51,6 +59,8 @@ class LocalRecords {
   // record, so that one bad record cannot stop every start.
   LocalRecord& get(std::string_view name);
   const std::filesystem::path& dir() const { return dir_; }
+  // Makes the records' saves; its destructor, first of this object's, finishes every one.
+  RecordSaver& saver() { return saver_; }
 
   // The file name of a record: [A-Za-z0-9_-] kept, every other byte as %XX, so no name can
   // leave the directory or meet another's file; very long names are shortened with a hash.
@@ -59,6 +69,7 @@ class LocalRecords {
  private:
   std::filesystem::path dir_;
   std::map<std::string, std::unique_ptr<LocalRecord>, std::less<>> records_;
+  RecordSaver saver_;
 };
 
 // The three places where the game keeps files.
@@ -147,6 +158,9 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, si
 // (a link in `file`'s place is replaced itself, and its target left alone). The
 // directory must exist. Returns false (and traces) on failure, removing the temporary file.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// The same without tracing: on failure the line that would be traced is in `reason`. Safe on any
+// thread (but for the probe below).
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason);
 
 // Test seam: called with the temporary file once it holds the first half of the bytes. A probe
 // that ends the process there leaves exactly what a crash mid-write leaves. Not thread-safe;

@@ -70,6 +70,21 @@ Found readBack(const std::filesystem::path& dir) {
   return found;
 }
 
+// Saves the record off the main thread as fast as it can, waiting for the saver every eighth
+// value and telling the parent the value then known to be on disk.
+[[noreturn]] void saveForever(const std::filesystem::path& dir, int first, int report) {
+  rt::setTraceSink([](std::string_view) {});
+  rt::LocalRecords records(dir / "records");
+  for (int n = first;; ++n) {
+    rt::LocalRecord& record = records.get("localization");
+    record.set("loc", valueOf(n));
+    record.save();
+    if (n % 8 != 7) continue;
+    records.saver().wait();
+    if (::write(report, &n, sizeof n) != sizeof n) std::_Exit(2);
+  }
+}
+
 // A process killed at any point of a write (while the temporary file fills, is synced, renamed
 // or the folder synced) leaves the old or the new value, never a broken one.
 TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
@@ -128,6 +143,51 @@ TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
   for (const auto& name : listing(tmp / "records")) EXPECT_FALSE(storage_test::isTemporary(name)) << name;
   std::cout << "kills: " << kKills << ", pairs written: " << written << ", kills that left a temporary file: "
             << leftovers << "\n";
+}
+
+// Killed while its saver writes, waits or has writes queued, a game leaves a record that is
+// whole, and no older than the last value the saver had finished.
+TEST(KillMidWrite, KillsDuringSavesOffTheMainThreadLeaveTheLastFinishedValueOrANewerOne) {
+  storage_test::TempDir tmp;
+  rt::TraceCapture quiet;
+  std::mt19937 random(20270104);
+  int next = 0;
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kKills = 50;
+#else
+  constexpr int kKills = 300;
+#endif
+  for (int kill = 0; kill < kKills; ++kill) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(report[0]);
+      saveForever(tmp.path(), next, report[1]);
+    }
+    ::close(report[1]);
+    int finished = -1;
+    ASSERT_EQ(::read(report[0], &finished, sizeof finished), static_cast<ssize_t>(sizeof finished))
+        << "the saver died on its own";
+    const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, 3000)(random)) * 1000};
+    ::nanosleep(&pause, nullptr);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver failed: status " << status;
+    for (int n; ::read(report[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);) finished = n;
+    ::close(report[0]);
+
+    rt::LocalRecords records(tmp / "records");
+    const auto value = records.get("localization").getString("loc");
+    const std::optional<int> found = value ? numberOf(*value) : std::nullopt;
+    ASSERT_TRUE(found) << "kill " << kill << ": the record is broken";
+    EXPECT_GE(*found, finished) << "kill " << kill << ": a finished save was lost";
+    next = *found + 1;
+  }
+  rt::LocalRecords cleaned(tmp / "records");
+  for (const auto& name : listing(tmp / "records")) EXPECT_FALSE(storage_test::isTemporary(name)) << name;
 }
 
 }  // namespace
