@@ -1,13 +1,22 @@
-// Language changes on a screen of 30 labels, fitted with the real text engine (pango, Noto):
+// Language changes on a screen of 30 labels, fitted with the real text engine (pango, Noto), timed
+// whole as the player waits for them: the choice saved, the texts looked up, every label refitted
+// and laid out in the new language's fonts.
 //   SwitchBack           a change into a language used before: every fit is remembered
 //   SwitchBackUncached   the same with the fits worked out afresh, for comparison
 //   FirstSwitch          a change into a language not used before, in a game started afresh on a
-//                        text engine of its own (its fonts for the new script not loaded yet)
+//                        text engine of its own (the process's font caches may hold the script)
+//   FirstSwitchNewGame   the first change of a game in a process of its own, right after its first
+//                        frame: nothing of the new language's script is loaded anywhere
+//   FirstSwitchNewGameRehearsed  the same after the frames on which the game rehearses its
+//                        languages while the picker is shown (worst_rehearsal_frame_ms: the most a
+//                        frame spent rehearsing)
 //   FirstSwitchFontsLoaded  the same on one text engine that has drawn those sizes before
 //   LongQuestion         fitting a leave question of 525 bytes and of 1 KB into the dialog's box
 // Before timing, SwitchBack checks every label in every language against the uncached fit.
-// Times are wall times per change; `cpu_ms` is the mean processor time of a change (what the
-// change costs when the machine is not busy with other work), `worst_ms` the slowest change.
+// Times are wall times per change: `worst_ms` the slowest change (what a player notices),
+// `median_ms` the median, `cpu_ms` the mean processor time of a change (what it costs when the
+// machine is not busy with other work).
+//   build/bench/sudsy_bench_localization --benchmark_filter='SwitchBack/|FirstSwitch'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -248,44 +257,65 @@ constexpr std::string_view kNewGameChild = "--new-game-change";
 
 struct ChildTimes {
   double wall = -1, cpu = -1;
+  double slowestRehearsal = 0;  // the slowest frame's rehearsal, wall time
 };
 
-ChildTimes changeInNewGame(size_t languageIndex) {
+ChildTimes changeInNewGame(size_t languageIndex, bool rehearsed) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string command = "'" + self + "' " + std::string(kNewGameChild) + " " + std::to_string(languageIndex);
+  const std::string command = "'" + self + "' " + std::string(kNewGameChild) + " " + std::to_string(languageIndex) +
+                              (rehearsed ? " rehearsed" : " at-once");
   ChildTimes times;
   if (FILE* child = ::popen(command.c_str(), "r")) {
-    if (std::fscanf(child, "%lf %lf", &times.wall, &times.cpu) != 2) times = {};
+    if (std::fscanf(child, "%lf %lf %lf", &times.wall, &times.cpu, &times.slowestRehearsal) != 3) times = {};
     if (::pclose(child) != 0) times = {};
   }
   return times;
 }
 
-int newGameChild(size_t languageIndex) {
+int newGameChild(size_t languageIndex, bool rehearsed) {
   Screen screen;
   screen.runtime->advanceFrames(1);
+  double slowestRehearsal = 0;
+  if (rehearsed) {
+    // What the game does while the picker is shown: a language a frame after the first.
+    screen.loc->rehearseOnIdleFrames();
+    while (screen.loc->rehearsalsLeft() > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      screen.runtime->advanceFrames(1);
+      slowestRehearsal =
+          std::max(slowestRehearsal, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
   const double cpuStart = processSeconds();
   const auto start = std::chrono::steady_clock::now();
   screen.loc->changeLang(screen.language(languageIndex));
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%.9f %.9f\n", wall, processSeconds() - cpuStart);
+  std::printf("%.9f %.9f %.9f\n", wall, processSeconds() - cpuStart, slowestRehearsal);
   return 0;
 }
 
-void FirstSwitchNewGame(benchmark::State& state) {
+void newGameChanges(benchmark::State& state, bool rehearsed) {
   Times times;
+  double slowestRehearsal = 0;
   size_t next = 0;
   for (auto _ : state) {
     if (next % languages::gameLanguageCount() == 3) ++next;  // British English, where the game starts
-    const ChildTimes child = changeInNewGame(next++);
+    const ChildTimes child = changeInNewGame(next++, rehearsed);
     if (child.wall < 0) {
       state.SkipWithError("the game of a change did not report its time");
       return;
     }
     times.add(state, child.wall, child.cpu);
+    slowestRehearsal = std::max(slowestRehearsal, child.slowestRehearsal);
   }
   times.report(state);
+  // What the change's cost became: a frame that rehearses a language while the game idles.
+  if (rehearsed) state.counters["worst_rehearsal_frame_ms"] = slowestRehearsal * 1000;
 }
+
+// The change as soon as the first frame is shown, and after the frames that rehearse it.
+void FirstSwitchNewGame(benchmark::State& state) { newGameChanges(state, false); }
+void FirstSwitchNewGameRehearsed(benchmark::State& state) { newGameChanges(state, true); }
 
 void LongQuestion(benchmark::State& state) {
   Screen screen;
@@ -315,11 +345,12 @@ BENCHMARK(SwitchBack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(SwitchBackUncached)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(52);
 BENCHMARK(FirstSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(FirstSwitchNewGame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(FirstSwitchNewGameRehearsed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(FirstSwitchFontsLoaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(104);
 BENCHMARK(LongQuestion)->Arg(525)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
-  if (argc == 3 && argv[1] == kNewGameChild) return newGameChild(std::stoul(argv[2]));
+  if (argc == 4 && argv[1] == kNewGameChild) return newGameChild(std::stoul(argv[2]), argv[3] == std::string_view("rehearsed"));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

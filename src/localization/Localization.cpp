@@ -15,8 +15,12 @@ Localization::Localization(rt::Runtime& runtime, int flagColumns, std::string_vi
   _mcComboBox = picker(
       *this, [this](const LocLanguage& lang) { changeLang(lang); }, flagColumns, alignment);
   if (auto shown = _mcComboBox ? _mcComboBox->display() : nullptr) {
-    redrawOnAdded_ =
-        shown->listen(rt::Event::ADDED_TO_STAGE, "localization.redrawAreas", [this](rt::Event&) { redrawAreas(); });
+    // Where the picker is shown a change can come: the texts there are rehearsed in every
+    // language it offers, so that a first change into one costs what a change back does.
+    redrawOnAdded_ = shown->listen(rt::Event::ADDED_TO_STAGE, "localization.redrawAreas", [this](rt::Event&) {
+      redrawAreas();
+      rehearseOnIdleFrames();
+    });
   }
 }
 

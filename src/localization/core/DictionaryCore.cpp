@@ -8,13 +8,19 @@
 namespace localization::core {
 namespace {
 
+int quietDepth = 0;
+
 void traceError(std::string_view message) {
+  if (quietDepth > 0) return;
   std::string line(DictionaryCore::errMsg);
   line += message;
   rt::trace(line);
 }
 
 }  // namespace
+
+DictionaryCore::Quiet::Quiet() { ++quietDepth; }
+DictionaryCore::Quiet::~Quiet() { --quietDepth; }
 
 void DictionaryCore::parseAndFillDic(std::string_view text) {
   _dic.clear();
@@ -38,7 +44,7 @@ void DictionaryCore::parseAndFillDic(std::string_view text) {
     const size_t last = lastCodePointStart(line);
     std::string value(last > eq ? line.substr(eq + 1, last - eq - 1) : std::string_view());
     std::replace(value.begin(), value.end(), '\\', '\n');
-    if (_generateConstByTrace) rt::trace("public const " + key + ":String = \"" + key + "\";");
+    if (_generateConstByTrace && quietDepth == 0) rt::trace("public const " + key + ":String = \"" + key + "\";");
     _dic[std::move(key)] = std::move(value);
   }
   _generateConstByTrace = false;

@@ -35,6 +35,16 @@ class DictionaryCore {
 
   bool _generateConstByTrace = false;
 
+  // While one lives, no dictionary traces its findings (a rehearsal reads a language that is not
+  // shown). Main thread only.
+  class Quiet {
+   public:
+    Quiet();
+    ~Quiet();
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+  };
+
  protected:
   // The class of the fall-back: each package's dictionary creates its own kind.
   virtual std::unique_ptr<DictionaryCore> newReserveDictionary() const;

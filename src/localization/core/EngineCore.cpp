@@ -24,13 +24,12 @@ bool listed(const std::vector<std::weak_ptr<rt::DisplayObject>>& list, const std
   return std::any_of(list.begin(), list.end(), [&](const auto& r) { return sameField(r, ref); });
 }
 
-// The on-screen horizontal to vertical scale ratio of the field.
-double scaleRatio(const rt::TextField& field) {
+}  // namespace
+
+double EngineCore::scaleRatio(const rt::TextField& field) {
   rt::Matrix m = field.concatenatedMatrix();
   return m.d != 0 ? m.a / m.d : 1;
 }
-
-}  // namespace
 
 EngineCore::EngineCore(rt::Runtime& runtime, std::string_view banner) : runtime_(runtime) {
   rt::trace(banner);
@@ -145,6 +144,7 @@ void EngineCore::redrawEveryNseconds(double seconds, int framesPerSecond) {
 }
 
 void EngineCore::tick() {
+  rehearseOnThisFrame();
   for (auto it = _redrawStack.begin(); it != _redrawStack.end();) {
     auto& [count, period, repeats] = it->second;
     if (++count >= std::max(period, 1)) {

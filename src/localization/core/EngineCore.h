@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,6 +81,18 @@ class EngineCore : public DictionaryCore {
   // Fits are remembered by everything they depend on, so a switch back into a language lays out
   // nothing again; off, every fit is computed afresh (the results are the same).
   void setFitCacheEnabled(bool enabled);
+  // Fits every text a change into `language` would redraw, as the change fits it, into the
+  // remembered fits, leaving what is shown alone: the change then lays out nothing, and the text
+  // engine has loaded the language's fonts at the sizes it needs. Traces nothing.
+  void rehearse(const Language& language);
+  // From the second frame on after this call, the frames rehearse every language in the order of
+  // languages() (the current one too) for the texts placed by then, a few texts a frame until
+  // `budget` has passed (one at least), so that a first change into any of them costs what a
+  // change back costs. A call during a pass starts it again.
+  static constexpr std::chrono::microseconds kRehearsalBudget{3000};
+  void rehearseOnIdleFrames(std::chrono::microseconds budget = kRehearsalBudget);
+  // Languages of the pass not rehearsed whole yet.
+  size_t rehearsalsLeft() const;
 
   // `text` after this engine's case mode `toCase`; unknown modes leave it unchanged.
   std::string applyCase(std::string text, std::string_view toCase) const;
@@ -168,11 +182,38 @@ class EngineCore : public DictionaryCore {
               int boxWidth, int boxHeight);
 
   void tick();
+  // The on-screen horizontal to vertical scale ratio of the field.
+  static double scaleRatio(const rt::TextField& field);
+  // One language's rehearsal: its texts, what is left to fit, and what the keyed texts became.
+  struct Rehearsal {
+    const Language* language = nullptr;
+    std::map<std::string, std::string, std::less<>> texts;
+    struct Step {
+      FieldRef field;
+      std::optional<Placement> keyed;  // else an area
+    };
+    std::vector<Step> steps;
+    size_t next = 0;
+    std::map<const rt::DisplayObject*, std::string> written;
+  };
+  Rehearsal startRehearsal(const Language& language) const;
+  // Fits the rehearsal's next texts until `until` (one at least); whether it is done.
+  bool rehearseUntil(Rehearsal& rehearsal, std::chrono::steady_clock::time_point until);
+  void rehearseOnThisFrame();
+  // Fits `text` into a stand-in of `field` written in `lang`, from where writeInArea starts.
+  Fit rehearseFit(const rt::TextField& field, const std::string& text, int maxLines, int startSize,
+                  const std::string& lang);
 
   languages::LanguageTable table_;
   rt::Subscription tick_;
   bool fitCacheEnabled_ = true;
   std::unordered_map<std::string, Fit> fitCache_;
+  // Frames seen since the pass of rehearsals was asked for (-1: never), the next language's row,
+  // the one under way, and the time a frame gives them.
+  int rehearsalFrames_ = -1;
+  size_t nextRehearsal_ = 0;
+  std::optional<Rehearsal> rehearsal_;
+  std::chrono::microseconds rehearsalBudget_ = kRehearsalBudget;
 };
 
 }  // namespace localization::core

@@ -163,7 +163,8 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason);
 
 // Test seam: called with the temporary file once it holds the first half of the bytes. A probe
-// that ends the process there leaves exactly what a crash mid-write leaves. Not thread-safe;
+// that ends the process there leaves exactly what a crash mid-write leaves. Called on the writing
+// thread (the record saver's, for saves); set it while no write is under way;
 // pass nullptr to remove it.
 using AtomicWriteProbe = std::function<void(const std::filesystem::path& temporary)>;
 void setAtomicWriteProbe(AtomicWriteProbe probe);

@@ -355,6 +355,28 @@ TEST_F(GamePicker, PickingAFlagSwitchesEveryTextInTheSameFrameAndClosesAtOnce) {
   EXPECT_EQ(fade(1), "0/hidden/1");
 }
 
+// Shown, the picker has the game rehearse every language it offers on the frames after the one
+// it appears in (what a rehearsal leaves is tested in RehearsalTest), and a flag picked then
+// switches as before.
+TEST_F(GamePicker, TheLanguagesOfferedAreRehearsedAfterTheFirstFrame) {
+  auto label = makeField(300, 40, 100, 20);
+  runtime_->stage().addChild(label);
+  loc_->locText(*label, TranslateClass::IDS_TR_PLAY, 1, true, Localization::CASE_UP);
+  EXPECT_EQ(loc_->rehearsalsLeft(), loc_->languages().size());
+  frames(1);
+  EXPECT_EQ(loc_->rehearsalsLeft(), loc_->languages().size()) << "rehearsed before the first frame was shown";
+  for (int frame = 0; frame < 3000 && loc_->rehearsalsLeft() > 0; ++frame) frames(1);
+  EXPECT_EQ(loc_->rehearsalsLeft(), 0u);
+  hoverBox();
+  fade(2);
+  const rt::Point p = centreOnStage(button("ja").findClip("msk"));
+  runtime_->stage().pointerMove(p);
+  runtime_->stage().pointerDown(p);
+  runtime_->stage().pointerUp(p);
+  EXPECT_EQ(loc_->langNow()->iconLabel, "ja");
+  EXPECT_EQ(label->text(), *loc_->getTxt(TranslateClass::IDS_TR_PLAY));
+}
+
 TEST_F(GamePicker, TickRestsWhileThePickerIsOffTheStage) {
   hoverBox();
   fade(2);
