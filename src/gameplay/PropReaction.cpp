@@ -10,17 +10,35 @@ namespace gameplay {
 PropReaction::PropReaction(std::vector<rt::DisplayObject*> parts, std::vector<std::string> sounds)
     : sounds_(std::move(sounds)) {
   for (rt::DisplayObject* p : parts)
-    if (p) rest_.push_back({p});
+    if (p) rest_.push_back({p->weak_from_this()});
+}
+
+std::vector<std::shared_ptr<rt::DisplayObject>> PropReaction::parts() const {
+  std::vector<std::shared_ptr<rt::DisplayObject>> out;
+  for (const Rest& r : rest_) {
+    auto part = r.object.lock();
+    if (!part) return {};
+    out.push_back(std::move(part));
+  }
+  return out;
 }
 
 std::string PropReaction::poke(rt::Micros now) {
-  if (rest_.empty()) return {};
+  const auto held = parts();
+  if (held.empty()) {
+    if (active_ && untouched()) place(1, 1);
+    active_ = false;
+    return {};
+  }
   if (active_ && untouched()) place(1, 1);
   // The rest is taken at each poke: the game may have moved the prop since the last.
-  for (Rest& r : rest_) r = {r.object, r.object->x(), r.object->y(), r.object->scaleX(), r.object->scaleY()};
+  for (size_t i = 0; i < rest_.size(); ++i) {
+    const rt::DisplayObject& o = *held[i];
+    rest_[i] = {rest_[i].object, o.x(), o.y(), o.scaleX(), o.scaleY()};
+  }
   // The pivot is taken at rest, so a poke during a reaction springs about the same point.
   rt::Rect bounds{};
-  for (const Rest& r : rest_) bounds = bounds.united(r.object->getBounds());
+  for (const auto& part : held) bounds = bounds.united(part->getBounds());
   pivot_ = {bounds.x + bounds.width / 2, bounds.y + bounds.height / 2};
   start_ = now;
   active_ = true;
@@ -37,6 +55,12 @@ void PropReaction::advance(rt::Micros now) {
     active_ = false;
     return;
   }
+  // A part gone with its frame: what is left stands at rest again.
+  if (parts().empty()) {
+    place(1, 1);
+    active_ = false;
+    return;
+  }
   const double t = std::chrono::duration<double>(now - start_) / std::chrono::duration<double>(kLength);
   if (t >= 1) {
     place(1, 1);
@@ -50,8 +74,8 @@ void PropReaction::advance(rt::Micros now) {
 
 bool PropReaction::untouched() const {
   for (const Rest& p : placed_) {
-    const rt::DisplayObject& o = *p.object;
-    if (o.x() != p.x || o.y() != p.y || o.scaleX() != p.scaleX || o.scaleY() != p.scaleY) return false;
+    const auto o = p.object.lock();
+    if (o && (o->x() != p.x || o->y() != p.y || o->scaleX() != p.scaleX || o->scaleY() != p.scaleY)) return false;
   }
   return true;
 }
@@ -59,27 +83,30 @@ bool PropReaction::untouched() const {
 void PropReaction::place(double sx, double sy) {
   placed_.clear();
   for (const Rest& r : rest_) {
+    const auto o = r.object.lock();
+    if (!o) continue;
     if (sx == 1 && sy == 1) {
-      r.object->setScaleX(r.scaleX);
-      r.object->setScaleY(r.scaleY);
-      r.object->setX(r.x);
-      r.object->setY(r.y);
+      o->setScaleX(r.scaleX);
+      o->setScaleY(r.scaleY);
+      o->setX(r.x);
+      o->setY(r.y);
       placed_.push_back(r);
       continue;
     }
-    rt::Point p = r.object->parent() ? r.object->parent()->globalToLocal(pivot_) : pivot_;
-    r.object->setScaleX(r.scaleX * sx);
-    r.object->setScaleY(r.scaleY * sy);
-    r.object->setX(p.x - sx * (p.x - r.x));
-    r.object->setY(p.y - sy * (p.y - r.y));
-    placed_.push_back({r.object, r.object->x(), r.object->y(), r.object->scaleX(), r.object->scaleY()});
+    rt::Point p = o->parent() ? o->parent()->globalToLocal(pivot_) : pivot_;
+    o->setScaleX(r.scaleX * sx);
+    o->setScaleY(r.scaleY * sy);
+    o->setX(p.x - sx * (p.x - r.x));
+    o->setY(p.y - sy * (p.y - r.y));
+    placed_.push_back({r.object, o->x(), o->y(), o->scaleX(), o->scaleY()});
   }
 }
 
 bool PropReaction::covers(rt::Point stagePoint) const {
-  for (const Rest& r : rest_) {
-    if (!r.object->visibleOnScreen()) continue;
-    if (r.object->getBounds().contains(stagePoint)) return true;
+  const auto held = parts();
+  for (const auto& part : held) {
+    if (!part->visibleOnScreen()) continue;
+    if (part->getBounds().contains(stagePoint)) return true;
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@ namespace gameplay {
 
 // A prop's answer to a poke: a squash-and-stretch about the centre of its drawing that springs
 // back to exactly where it was, and the next sound of its own small set. Several display objects
-// may make up one prop (a head and the face over it); they move as one.
+// may make up one prop (a head and the face over it); they move as one. The parts are held
+// weakly: the level's clip may leave the frame that shows them, and a prop with a part gone
+// neither answers nor covers anything.
 class PropReaction {
  public:
   static constexpr rt::Millis kLength{450};
@@ -29,11 +32,13 @@ class PropReaction {
 
  private:
   struct Rest {
-    rt::DisplayObject* object;
+    std::weak_ptr<rt::DisplayObject> object;
     double x = 0, y = 0, scaleX = 1, scaleY = 1;
   };
+  // The parts, all of them alive; empty when one is gone.
+  std::vector<std::shared_ptr<rt::DisplayObject>> parts() const;
   void place(double sx, double sy);
-  // Whether every part stands where the reaction last put it (the game moves none of them).
+  // Whether every part still there stands where the reaction last put it (the game moves none).
   bool untouched() const;
 
   std::vector<Rest> rest_;

@@ -65,6 +65,25 @@ TEST(PropReaction, SoundsTakeTurnsAndAPokeDuringAReactionStartsItAgainFromRest) 
   EXPECT_EQ(PropReaction({}, {}).poke(rt::Micros{0}), "");
 }
 
+// The level's clip may leave the frame that shows a prop (a tap moves it on) while the level
+// still holds the prop's reaction: the parts are gone, and a press there pokes nothing.
+TEST(PropReaction, APropWhosePartIsGoneNeitherCoversNorAnswers) {
+  Scene s;
+  auto face = std::make_shared<rt::Shape>(rt::VectorArt::filledRect({320, 210, 20, 20}, rt::Color{0, 0, 255, 255}));
+  s.root.addChild(face);
+  PropReaction r({s.toy, face.get()}, {"squeaksound"});
+  EXPECT_EQ(r.poke(rt::Micros{0}), "squeaksound");
+  r.advance(milliseconds(100));
+  s.root.removeChild(*s.toy);  // its only owner: the toy is freed
+  r.advance(milliseconds(200));
+  EXPECT_FALSE(r.active());
+  EXPECT_FALSE(r.covers({390, 230}));
+  EXPECT_FALSE(r.covers({330, 220}));
+  EXPECT_EQ(r.poke(milliseconds(300)), "");
+  EXPECT_FALSE(r.active());
+  EXPECT_EQ(face->scaleX(), 1);
+}
+
 // A toy taken into the hand mid-reaction goes where the game puts it, not back to its rest.
 TEST(PropReaction, APartTheGameMovesEndsTheReactionWhereItIs) {
   Scene s;
