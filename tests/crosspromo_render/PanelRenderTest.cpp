@@ -197,6 +197,7 @@ TEST_F(PanelRenderTest, AnIconReadBackFromItsFileReusesItsTextureAndANewerOneIsN
   toTheTop();
   EXPECT_EQ(firstRowColour(), 0x4DB8FFu);
   EXPECT_EQ(uploads(), made) << "read back again: the texture of the first read";
+  if (const char* out = std::getenv("SUDSY_SCREENSHOT_DIR")) host->screenshot(std::string(out) + "/more-games-back.png");
 
   // The service lists a newer icon of the first game, in another colour.
   app->newGamesListFromServer(list([] {
