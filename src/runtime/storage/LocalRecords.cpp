@@ -88,6 +88,8 @@ std::string LocalRecord::bytes() const {
 }
 
 bool LocalRecord::flush() {
+  // A save still waiting holds older data: it lands first, so that this write is the last.
+  if (saver_ && saver_->pending() > 0) saver_->wait();
   std::string error;
   if (writeRecordFile(file_, bytes(), error)) return true;
   trace(error);

@@ -30,6 +30,7 @@ class LocalRecord {
   // Writes the record atomically (temporary file, sync, rename): a crash mid-write leaves the
   // previous record intact. Creates the records directory when missing. Text that is not valid
   // UTF-8 is stored with U+FFFD in place of the bad bytes. Returns false (and traces) on failure.
+  // Saves asked for before it are written first.
   bool flush();
   // The same write as flush, made by the records' saver off the main thread (at once, on the
   // caller, for a record that has none); a failure is traced all the same.

@@ -22,11 +22,13 @@ std::string storedValue(const std::filesystem::path& dir, const std::string& rec
 }
 
 // Holds the worker in its writes: each write waits, once it holds half its bytes, until the
-// test lets it go (or sleeps a while), and the files written are noted in order.
+// test lets it go (or sleeps a while), and the files written are noted in order. Writes on the
+// test's own thread go through.
 class SlowDisk {
  public:
   explicit SlowDisk(std::chrono::milliseconds perWrite = {}) : perWrite_(perWrite) {
-    rt::setAtomicWriteProbe([this](const std::filesystem::path& temporary) {
+    rt::setAtomicWriteProbe([this, test = std::this_thread::get_id()](const std::filesystem::path& temporary) {
+      if (std::this_thread::get_id() == test) return;
       std::unique_lock lock(mutex_);
       const std::string name = temporary.filename().string();
       written_.push_back(name.substr(0, name.find(".json")));
@@ -97,6 +99,20 @@ TEST(RecordSaver, QuickSavesEndWithTheLastOfEachRecordStored) {
   EXPECT_EQ(storedValue(tmp / "records", "localization"), "KO");
   EXPECT_EQ(storedValue(tmp / "records", "rate"), "2");
   EXPECT_EQ(disk.written(), (std::vector<std::string>{"localization", "localization", "rate"}));
+
+  // A flush on the main thread comes after the saves asked for before it.
+  disk.hold();
+  saveValue(records, "localization", "DE");
+  disk.awaitWrites(4);
+  records.get("localization").set("loc", "FR");
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    disk.release();
+  });
+  EXPECT_TRUE(records.get("localization").flush());
+  opener.join();
+  records.saver().wait();
+  EXPECT_EQ(storedValue(tmp / "records", "localization"), "FR");
 }
 
 // However slow the disk, at most kMaxWaiting files wait (the one being written besides); the
