@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The game's whole start-up against the bare program's, as whole processes: `sudsy --headless`
-# with a script of `frames 1` (start, set-up, first frame, exit) and build/bench/sudsy_bare_startup
-# (SDL's offscreen OpenGL renderer, one window, one pango text, one frame presented and read back,
-# exit). Both run pinned to one processor, in turn (game, bare, game, bare, ...), so that each
-# pair sees the same machine; the ratios are taken pair by pair and their median printed, with
-# the medians of wall time, processor time (user + system, every thread) and peak resident memory.
-#   bench/startup-pair.sh [-n RUNS] [-c CPU] [-b BUILD_DIR]
-# Defaults: 21 runs (after one unmeasured run of each), processor 2, ./build. The game runs on a
-# fresh home of its own (records, caches), made by the unmeasured run. Public tools only: bash
-# (EPOCHREALTIME, times), /usr/bin/time (peak memory), taskset, awk, sort.
+# with a script of `frames 1` (start, set-up, one frame of game time, exit; the headless game
+# draws only for screenshots) and build/bench/sudsy_bare_startup (SDL's offscreen OpenGL renderer,
+# one window, one pango text, one frame presented and read back, exit). Both run pinned, in turn
+# (game, bare, game, bare, ...), so that each pair sees the same machine; the ratios are taken
+# pair by pair and their median printed, with the medians of wall time, processor time (user +
+# system, every thread) and peak resident memory.
+#   bench/startup-pair.sh [-n RUNS] [-c CPUS] [-b BUILD_DIR]
+# Defaults: 21 runs (after one unmeasured run of each), processor 2 (-c 2,3: two), ./build. Both
+# run on a fresh home of their own (records, caches), made by the unmeasured run. Public tools
+# only: bash (EPOCHREALTIME, times), /usr/bin/time (peak memory), taskset, awk, sort.
 set -euo pipefail
 runs=21 cpu=2 build=build
 while getopts "n:c:b:h" opt; do

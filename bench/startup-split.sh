@@ -2,11 +2,13 @@
 # Where the start-up goes: the game (`sudsy --headless`, a script of `frames 1`) and the bare
 # program each write their steps when SUDSY_STARTUP_SPLIT names a file; this runs both in turn,
 # pinned to one processor, and prints the median wall and processor time of every step.
-#   bench/startup-split.sh [-n RUNS] [-c CPU] [-b BUILD_DIR]
-# Defaults: 21 runs of each (after one unmeasured run), processor 2, ./build. "before-main" is
-# the processor time spent before main (the dynamic loader, static constructors); "teardown"
-# ends where main returns, so the exit after it (static destructors, the kernel unmapping the
-# process) is not in the sum. bench/startup-pair.sh times the whole processes.
+#   bench/startup-split.sh [-n RUNS] [-c CPUS] [-b BUILD_DIR]
+# Defaults: 21 runs of each (after one unmeasured run), processor 2 (-c 2,3: two), ./build.
+# "before-main" is the processor time spent before main (the dynamic loader, static
+# constructors); "teardown" ends where main returns, so the exit after it (the kernel ending the
+# process; in a debug or sanitizer build also the static destructors) is not in the sum. A step on a worker is printed beside the others, not summed: its
+# processor time is also in the main thread's steps it ran beside (every thread's time counts).
+# bench/startup-pair.sh times the whole processes.
 set -euo pipefail
 runs=21 cpu=2 build=build
 while getopts "n:c:b:h" opt; do
@@ -14,7 +16,7 @@ while getopts "n:c:b:h" opt; do
     n) runs=$OPTARG ;;
     c) cpu=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) sed -n '2,9p' "$0"; exit 2 ;;
+    *) sed -n '2,11p' "$0"; exit 2 ;;
   esac
 done
 cd "$(dirname "$0")/.."
@@ -49,7 +51,7 @@ echo "load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 medians() {
   awk '$1 == "startup-split" {
       if (!($2 in n)) order[++steps] = $2
-      k = ++n[$2]; wall[$2, k] = $3; cpu[$2, k] = $4
+      k = ++n[$2]; wall[$2, k] = $3; cpu[$2, k] = $4; beside[$2] = $5 == "beside"
     }
     function median(a, s, m,   i, j, t, v) {
       for (i = 1; i <= m; i++) v[i] = a[s, i]
@@ -58,7 +60,9 @@ medians() {
     }
     END {
       for (i = 1; i <= steps; i++) {
-        s = order[i]; w = median(wall, s, n[s]); c = median(cpu, s, n[s]); tw += w; tc += c
+        s = order[i]; w = median(wall, s, n[s]); c = median(cpu, s, n[s])
+        if (beside[s]) { printf "  %-16s %8.1f %8.1f  (on a worker, beside the steps above; not summed)\n", s, w, c; continue }
+        tw += w; tc += c
         printf "  %-16s %8.1f %8.1f\n", s, w, c
       }
       printf "  %-16s %8.1f %8.1f\n", "(sum)", tw, tc

@@ -230,12 +230,17 @@ int runGame(const AppOptions& o, const std::string& programPath, TerminationWatc
   // The art is read and parsed on a worker while the fonts, the services, SDL's video and OpenGL
   // start (a fifth of the start-up); the main thread adds and checks it before the game is
   // built on it. Every way out of this function waits for the worker (the future's end).
-  std::future<rt::SymbolFiles> art = std::async(std::launch::async, [dir = (assets / "symbols").string()] {
-    return rt::SymbolLibrary::readDirectory(dir);
+  startupSplit::ThreadTimer artTime;
+  std::future<rt::SymbolFiles> art = std::async(std::launch::async, [dir = (assets / "symbols").string(), &artTime] {
+    artTime = {};
+    auto files = rt::SymbolLibrary::readDirectory(dir);
+    artTime.stop();
+    return files;
   });
   // False, having said why, when the art is broken.
-  const auto artSound = [&art, &assets](rt::SymbolLibrary& library) {
+  const auto artSound = [&art, &assets, &artTime](rt::SymbolLibrary& library) {
     auto problems = addAndCheckLibrary(library, art.get());
+    startupSplit::beside("symbol-library-read", artTime);
     if (problems.empty()) return true;
     std::cerr << "sudsy: the symbol library in " << (assets / "symbols").string() << " is broken:\n";
     for (const auto& p : problems) std::cerr << "  " << p << "\n";

@@ -14,6 +14,7 @@ struct Step {
   std::string name;
   double wallMs;
   double cpuMs;
+  bool beside = false;
 };
 
 struct Split {
@@ -64,8 +65,21 @@ void end() {
   if (!s.on) return;
   FILE* out = s.path == "-" ? stderr : std::fopen(s.path.c_str(), "a");
   if (!out) return;
-  for (const Step& step : s.steps) std::fprintf(out, "startup-split %s %.3f %.3f\n", step.name.c_str(), step.wallMs, step.cpuMs);
+  for (const Step& step : s.steps)
+    std::fprintf(out, "startup-split %s %.3f %.3f%s\n", step.name.c_str(), step.wallMs, step.cpuMs, step.beside ? " beside" : "");
   if (out != stderr) std::fclose(out);
+}
+
+ThreadTimer::ThreadTimer() : wall_(clockMs(CLOCK_MONOTONIC)), cpu_(clockMs(CLOCK_THREAD_CPUTIME_ID)) {}
+
+void ThreadTimer::stop() {
+  wall_ = clockMs(CLOCK_MONOTONIC) - wall_;
+  cpu_ = clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu_;
+}
+
+void beside(std::string_view step, const ThreadTimer& timer) {
+  Split& s = split();
+  if (s.on) s.steps.push_back({std::string(step), timer.wallMs(), timer.cpuMs(), true});
 }
 
 }  // namespace app::startupSplit
