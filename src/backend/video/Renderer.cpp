@@ -44,14 +44,16 @@ PixelRect pixelBounds(const rt::Matrix& q) {
 }
 
 // The output pixels that only opaque texels of `t` reach under `q`, when drawn unrotated and at
-// full alpha: its opaque area less a texel on each side (linear filtering reads the neighbours),
-// rounded inwards.
+// full alpha: its opaque area less a texel on each side inside the texture (linear filtering
+// reads the neighbours; beyond its edges, the edge texels again), rounded inwards.
 PixelRect opaqueBounds(const rt::Matrix& q, const CachedTexture& t, uint8_t alpha) {
   if (alpha != 255 || t.opaque.empty() || t.width <= 2 || t.height <= 2 || std::abs(q.b) > kEpsilon ||
       std::abs(q.c) > kEpsilon)
     return {};
-  double u0 = (t.opaque.x0 + 1.0) / t.width, u1 = (t.opaque.x1 - 1.0) / t.width;
-  double v0 = (t.opaque.y0 + 1.0) / t.height, v1 = (t.opaque.y1 - 1.0) / t.height;
+  auto from = [](int edge) { return edge > 0 ? edge + 1.0 : 0.0; };
+  auto to = [](int edge, int size) { return edge < size ? edge - 1.0 : static_cast<double>(size); };
+  double u0 = from(t.opaque.x0) / t.width, u1 = to(t.opaque.x1, t.width) / t.width;
+  double v0 = from(t.opaque.y0) / t.height, v1 = to(t.opaque.y1, t.height) / t.height;
   double xa = q.tx + q.a * u0, xb = q.tx + q.a * u1, ya = q.ty + q.d * v0, yb = q.ty + q.d * v1;
   auto inward = [](double lo, double hi, int& from, int& to) {
     from = static_cast<int>(std::clamp(std::ceil(std::min(lo, hi)), -1e9, 1e9));
@@ -180,17 +182,32 @@ void Renderer::redraw(const Damage& damage) {
   covered_ = 0;
   recorded_.clear();
   if (damage.full) {
-    clearTo(nullptr);
-    submit(nullptr);
+    const PixelRect output{0, 0, static_cast<int>(outW_), static_cast<int>(outH_)};
+    size_t first = 0;
+    if (!coveredFrom(output, first)) clearTo(nullptr);
+    submit(output, first);
     return;
   }
   for (const PixelRect& r : damage.rects) {
     SDL_Rect clip{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
     SDL_RenderSetClipRect(renderer_, &clip);
-    clearTo(&r);
-    submit(&r);
+    size_t first = 0;
+    if (!coveredFrom(r, first)) clearTo(&r);
+    submit(r, first);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Renderer::coveredFrom(const PixelRect& area, size_t& first) const {
+  for (size_t i = dropHidden_ ? blits_.size() : 0; i-- > 0;) {
+    const PixelRect& o = blits_[i].opaque;
+    if (o.x0 <= area.x0 && o.y0 <= area.y0 && area.x1 <= o.x1 && area.y1 <= o.y1) {
+      first = i;
+      return true;
+    }
+  }
+  first = 0;
+  return false;
 }
 
 void Renderer::draw(rt::Stage& stage, int width, int height) {
@@ -297,15 +314,14 @@ void Renderer::clearTo(const PixelRect* area) {
   SDL_RenderFillRect(renderer_, &r);
 }
 
-void Renderer::submit(const PixelRect* area) {
-  const PixelRect output{0, 0, static_cast<int>(outW_), static_cast<int>(outH_)};
-  const PixelRect& within = area ? *area : output;
-  for (const Blit& b : blits_)
-    if (b.bounds.intersects(within)) {
-      submitBlit(b);
-      covered_ += PixelRect{std::max(b.bounds.x0, within.x0), std::max(b.bounds.y0, within.y0),
-                            std::min(b.bounds.x1, within.x1), std::min(b.bounds.y1, within.y1)}.area();
-    }
+void Renderer::submit(const PixelRect& within, size_t first) {
+  for (size_t i = first; i < blits_.size(); ++i) {
+    const Blit& b = blits_[i];
+    if (!b.bounds.intersects(within)) continue;
+    submitBlit(b);
+    covered_ += PixelRect{std::max(b.bounds.x0, within.x0), std::max(b.bounds.y0, within.y0),
+                          std::min(b.bounds.x1, within.x1), std::min(b.bounds.y1, within.y1)}.area();
+  }
 }
 
 void Renderer::submitBlit(const Blit& b) {

@@ -69,8 +69,9 @@ class Renderer {
     background_ = c;
     invalidate();
   }
-  // Whether blits hidden under opaque ones are left out (the default): the same pixels, unless
-  // a texture's opaque area is wrong, which turning it off shows.
+  // Whether blits hidden under opaque ones are left out (the default), whole or within an area
+  // redrawn, and the background under an opaque blit: the same pixels, unless a texture's
+  // opaque area is wrong, which turning it off shows.
   void setDropHidden(bool on) { dropHidden_ = on; }
   // Blits the last collected frame left out as hidden.
   size_t lastHiddenCount() const { return hidden_; }
@@ -116,8 +117,11 @@ class Renderer {
   // compose() straight into a back buffer `age` presents old.
   bool composeIntoBackBuffer(rt::Stage& stage, int width, int height, int age);
   void clearTo(const PixelRect* area);
-  // Draws the collected blits that reach `area` (all of them when null).
-  void submit(const PixelRect* area);
+  // Draws the collected blits from index `first` on that reach `within`.
+  void submit(const PixelRect& within, size_t first);
+  // Whether a blit's opaque part covers `area`, so that nothing below the topmost such blit
+  // (`first`) shows there, nor the background; `first` is 0 when none does.
+  bool coveredFrom(const PixelRect& area, size_t& first) const;
   void submitBlit(const Blit& b);
   SDL_Texture* prepare(CompositionTarget& target, int width, int height);
   bool offOutput(const rt::Matrix& m, const rt::Rect& local) const;

@@ -94,5 +94,38 @@ TEST_F(HiddenBlits, WhatAnOpaqueBlitHidesMovesUnseenAndTheRestShows) {
   }
 }
 
+// A redrawn area inside an opaque blit starts from it: no background, nothing below. Movers on
+// top of a cover, inside it, across its edge and over the stage's own edge, where the cover's
+// texture ends (its edge texels are read again there, not its clear surroundings).
+TEST_F(HiddenBlits, AnAreaInsideAnOpaqueBlitIsDrawnFromIt) {
+  ASSERT_TRUE(whole) << SDL_GetError();
+  auto below = clipWith("below", rt::VectorArt::filledRect({0, 0, 300, 300}, {250, 200, 0, 255}));
+  below->setX(150);
+  below->setY(150);
+  auto cover = clipWith("cover", rt::VectorArt::filledRect({0, 0, 700, 500}, {40, 90, 220, 255}));
+  cover->setX(-50);
+  cover->setY(100);
+  auto inside = clipWith("inside", rt::VectorArt::filledRect({0, 0, 60, 60}, {230, 40, 40, 200}));
+  inside->setX(200);
+  inside->setY(200);
+  auto acrossEdge = clipWith("across", rt::VectorArt::filledRect({0, 0, 60, 60}, {30, 200, 60, 255}));
+  acrossEdge->setX(620);
+  acrossEdge->setY(300);
+  auto atStageEdge = clipWith("edge", rt::VectorArt::filledRect({0, 0, 40, 40}, {200, 40, 200, 128}));
+  atStageEdge->setX(-20);
+  atStageEdge->setY(400);
+  for (auto& c : {below, cover, inside, acrossEdge, atStageEdge}) stage().addChild(c);
+  ASSERT_TRUE(compose());
+  ASSERT_EQ(differing(), 0u);
+  for (int step = 1; step <= 6; ++step) {
+    inside->setX(200 + 11 * step);
+    acrossEdge->setX(620 + 9 * step);
+    atStageEdge->setY(400 + 5 * step);
+    ASSERT_TRUE(compose());
+    ASSERT_FALSE(renderer().lastDamage().full);
+    ASSERT_EQ(differing(), 0u) << "step " << step;
+  }
+}
+
 }  // namespace
 }  // namespace backend
