@@ -1,8 +1,10 @@
 // The reference for the game's idle cost: an SDL window on the renderer the game uses (OpenGL,
-// vsync asked for, batching on), cleared and presented at the game's frame rate and otherwise
-// asleep in SDL_WaitEventTimeout, as the game's loop sleeps.
+// vsync asked for, batching on), presented at the game's frame rate and otherwise asleep in
+// SDL_WaitEventTimeout, as the game's loop sleeps. Each frame is a clear (--draw clear, the
+// least a present can be), or a window-sized texture copied whole (--draw frame: what showing
+// an offscreen frame costs where every present copies all of it).
 //
-//   sudsy_bare_window [--window WxH] [--fps N] [--seconds S]
+//   sudsy_bare_window [--window WxH] [--fps N] [--seconds S] [--draw clear|frame]
 #include <SDL.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@ struct Options {
   int width = 1280, height = 768;
   double fps = 30;
   double seconds = 0;  // 0: until closed or signalled
+  bool frame = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -30,6 +33,9 @@ bool parse(int argc, char** argv, Options& o) {
     } else if (a == "--fps") {
       o.fps = std::atof(v);
       if (!(o.fps > 0 && o.fps <= 1000)) return false;
+    } else if (a == "--draw") {
+      if (std::strcmp(v, "clear") != 0 && std::strcmp(v, "frame") != 0) return false;
+      o.frame = std::strcmp(v, "frame") == 0;
     } else if (a == "--seconds") {
       o.seconds = std::atof(v);
       if (!(o.seconds >= 0)) return false;
@@ -45,7 +51,7 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: sudsy_bare_window [--window WxH] [--fps N] [--seconds S]\n");
+    std::fprintf(stderr, "usage: sudsy_bare_window [--window WxH] [--fps N] [--seconds S] [--draw clear|frame]\n");
     return 2;
   }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
@@ -63,13 +69,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
     return 1;
   }
+  SDL_Texture* texture = nullptr;
+  if (o.frame) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!texture) {
+      std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+      return 1;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(renderer, texture);
+    SDL_SetRenderDrawColor(renderer, 120, 180, 240, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+  }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto period = std::chrono::duration<double>(1.0 / o.fps);
   bool running = true;
   for (long frame = 1; running; ++frame) {
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(frame * 7), 128, 200, 255);
-    SDL_RenderClear(renderer);
+    if (texture) SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    else SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     const auto due = start + std::chrono::duration_cast<Clock::duration>(period * static_cast<double>(frame));
     for (;;) {
@@ -80,6 +102,7 @@ int main(int argc, char** argv) {
     }
     if (o.seconds > 0 && Clock::now() - start >= std::chrono::duration<double>(o.seconds)) running = false;
   }
+  if (texture) SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -6,11 +6,12 @@
 # seconds for both, and for each one's X server.
 #
 #   bench/idle.sh [--build DIR] [--seconds S] [--runs N] [--window WxH] [--pin]
-#                 [--screens "start selection level1 moregames"]
+#                 [--bare clear|frame] [--screens "start selection level1 moregames"]
 #
 # Prints one line a screen and run, then the medians of the per-run ratios. --pin puts the game
 # and the bare window (each with its X server) on two cores of their own, picked from those
-# this shell may use.
+# this shell may use. --bare: the bare window's frame, a clear (the default) or a window-sized
+# texture copied whole each present.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,7 @@ seconds=20
 runs=3
 window=1280x768
 pin=0
+bareDraw=clear
 screens="start selection level1 moregames"
 while [ $# -gt 0 ]; do
   case $1 in
@@ -28,7 +30,8 @@ while [ $# -gt 0 ]; do
     --window) window=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
     --pin) pin=1; shift ;;
-    *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    --bare) bareDraw=$2; shift 2 ;;
+    *) awk 'NR > 1 && !/^#/ {exit} NR > 1 {sub(/^# ?/, ""); print}' "$0"; exit 2 ;;
   esac
 done
 build=$(realpath "$build")
@@ -109,7 +112,8 @@ for s in $screens; do
 done
 
 fps=30
-echo "window $window, $seconds s a measure, $runs runs, $(nproc) cores; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "window $window, $seconds s a measure, $runs runs, bare window: $bareDraw at $fps frames/s, $(nproc) cores;" \
+  "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-10s %3s %9s %9s %7s %9s %9s %7s  %s\n' screen run game% bare% ratio gameX% bareX% ratioX load
 declare -A ratios serverRatios
 for run in $(seq "$runs"); do
@@ -121,7 +125,7 @@ for run in $(seq "$runs"); do
       --trace "$store/trace.log" --script "$dir/$s.qa" > "$store/out" 2>&1 &
     game=$!
     pids+=("$game")
-    DISPLAY=$bare_display on_core 1 "$bare" --window "$window" --fps "$fps" > /dev/null 2>&1 &
+    DISPLAY=$bare_display on_core 1 "$bare" --window "$window" --fps "$fps" --draw "$bareDraw" > /dev/null 2>&1 &
     bareWindow=$!
     pids+=("$bareWindow")
     for _ in $(seq 600); do
