@@ -111,17 +111,48 @@ void McComboBox::addLang(const LocLanguage& lang) {
     }
   }
 
+  if (!cellWidth_) cellWidth_ = static_cast<int>(button->width());
   _arrBtn.push_back(button);
-  const int n = static_cast<int>(_arrBtn.size()) - 1;
-  const int w = static_cast<int>(button->width());
+  placeButton(_arrBtn.size() - 1);
+  _selectPopUp->addChildAt(button, 0);
+}
+
+void McComboBox::placeButton(size_t n) {
+  LocBtnMc& button = *_arrBtn[n];
+  const int w = cellWidth_.value_or(0);
   const int c = std::max(_flagColumnNum, 1);
-  const int row = n / c;
-  const int column = n - c * row;
+  const int row = static_cast<int>(n) / c;
+  // Right to left, the first language stands at the top row's right end.
+  const int column = gridRightToLeft_ ? c - 1 - (static_cast<int>(n) - c * row) : static_cast<int>(n) - c * row;
   const double x = _alignment == Localization::MENU_ALIGNMENT_CENTER ? (kBoxWidth - c * w) / 2.0 + column * w
                                                                      : static_cast<double>(column * w);
-  button->setX(x);
-  button->setY(kFirstRowY - row * kRowHeight);
-  _selectPopUp->addChildAt(button, 0);
+  button.setX(x);
+  button.setY(kFirstRowY - row * kRowHeight);
+
+  // The flag stands before the name in the reading order, as in the box. The name keeps its
+  // left-aligned layout and moves up to the flag, so a change of direction lays out nothing.
+  rt::DisplayObject* flag = button.getChildByName("flag");
+  rt::TextField* txt = button.textField("txt");
+  if (!flag || !txt) return;
+  if (!buttonArt_) {
+    const rt::Rect drawn = flag->getBounds(&button);
+    buttonArt_ = ButtonArt{flag->x(), txt->x(), drawn.x, drawn.right()};
+  }
+  const ButtonArt& art = *buttonArt_;
+  // Mirrored about the button's middle: the flag's drawing, and the name's first letter as far
+  // from the flag as in the art.
+  flag->setX(gridRightToLeft_ ? w - art.flagRight - (art.flagLeft - art.flagX) : art.flagX);
+  const bool nameShown = namesFitted_ && !txt->text().empty();
+  // A name's last letter inks to the end of its advance where its first one leaves some air.
+  constexpr double kLastLetterAir = 3;
+  const double nameEnd = w - (art.txtX + rt::TextField::kGutter) - kLastLetterAir;
+  txt->setX(gridRightToLeft_ && nameShown ? nameEnd - txt->textWidth() - rt::TextField::kGutter : art.txtX);
+}
+
+void McComboBox::mirrorGrid(bool rightToLeft) {
+  if (gridRightToLeft_ == rightToLeft) return;
+  gridRightToLeft_ = rightToLeft;
+  for (size_t n = 0; n < _arrBtn.size(); ++n) placeButton(n);
 }
 
 void McComboBox::fitNames() {
@@ -129,6 +160,9 @@ void McComboBox::fitNames() {
   namesFitted_ = true;
   for (const auto& button : _arrBtn)
     if (rt::TextField* txt = button->textField("txt")) _loc.writeInArea(*txt, button->lang->long_, 1, 12);
+  // Right to left, the names move up to their flags now that their widths are known.
+  if (gridRightToLeft_)
+    for (size_t n = 0; n < _arrBtn.size(); ++n) placeButton(n);
 }
 
 void McComboBox::redrawChosenLang(const LocLanguage& lang) {
@@ -138,6 +172,7 @@ void McComboBox::redrawChosenLang(const LocLanguage& lang) {
   if (!boxTextY_) boxTextY_ = txt->y();
   txt->setY(*boxTextY_);
   mirrorBox(_loc.rightToLeft());
+  mirrorGrid(_loc.rightToLeft());
   txt->setLang(_loc.contentTagOf(lang));
   // Two lines, so that a name with its region ("ESPAÑOL (ARGENTINA)") breaks before the region
   // instead of shrinking to an unreadable size on one line. Every name that fits at the box's

@@ -84,6 +84,10 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   void pick(const LocBtnMc& button);
   void keepGridOnStage();
   void mirrorBox(bool rightToLeft);
+  // Lays the grid out in the reading order: columns and each button's flag and name mirrored
+  // right to left.
+  void mirrorGrid(bool rightToLeft);
+  void placeButton(size_t n);
   void tick();
   void bindTick();
   void unbindTick();
@@ -100,6 +104,13 @@ class McComboBox : public rt::Clip, public LanguagePicker {
   std::optional<double> boxTextY_;  // where the art puts the box's name
   std::optional<std::pair<double, double>> boxArtX_;  // where it puts the flag and the name
   bool namesFitted_ = false;
+  std::optional<int> cellWidth_;  // a button's width in the art, before anything in it moves
+  struct ButtonArt {
+    double flagX, txtX;         // where the art puts a button's flag and name
+    double flagLeft, flagRight;  // and where the flag's drawing spans
+  };
+  std::optional<ButtonArt> buttonArt_;
+  bool gridRightToLeft_ = false;
   bool gridPlaced_ = false;
   rt::Matrix gridPlacedAt_;  // the picker's place on the stage when the grid was last kept on it
 };

@@ -310,6 +310,17 @@ void ScriptRunner::installCommands() {
     if (tf->text() != want)
       throw std::runtime_error("expected text \"" + jsonEscape(want) + "\", found \"" + jsonEscape(tf->text()) + "\"");
   });
+  // Type too small to read shows only on screen: the format's size times the field's scale on the stage.
+  addCommand("expect-text-size", [this](const auto& a, auto) {
+    needArgs(a, 2, "expect-text-size PATH MIN");
+    auto* tf = dynamic_cast<TextField*>(&require(a[0]));
+    if (!tf) throw std::runtime_error("'" + a[0] + "' is not a text field");
+    const Matrix m = tf->concatenatedMatrix();
+    const double size = tf->getTextFormat().size * std::hypot(m.a, m.b);
+    if (size < toDouble(a[1], "size"))
+      throw std::runtime_error("expected the text of '" + a[0] + "' at " + a[1] + " stage pixels at least, it is " +
+                               formatNumber(size));
+  });
   addCommand("expect-active", [&rt](const auto& a, auto) {
     needArgs(a, 1, "expect-active true|false");
     if (a[0] != "true" && a[0] != "false") throw std::runtime_error("usage: expect-active true|false");

@@ -268,6 +268,46 @@ TEST_F(GamePicker, TheBoxMirrorsItsFlagAndNameInARightToLeftLanguage) {
   }
 }
 
+// Right to left the grid reads from the right: the columns, and in each button the flag to the
+// right of its name, the name's end as far from the flag as its start is in the art; a
+// left-to-right pick puts everything back. The names keep their layout (no new fit, same size).
+TEST_F(GamePicker, TheGridMirrorsItsColumnsAndButtonsInARightToLeftLanguage) {
+  openGrid();
+  const double w = std::floor(picker_->buttons().front()->width());
+  struct Place {
+    double x, flagX, txtX, size;
+  };
+  std::vector<Place> ltr;
+  for (const auto& b : picker_->buttons())
+    ltr.push_back({b->x(), b->find("flag").x(), b->findText("txt").x(), b->findText("txt").getTextFormat().size});
+  for (const char* label : {"ar", "de"}) {
+    SCOPED_TRACE(label);
+    for (const auto& l : loc_->languages())
+      if (l->iconLabel == label) loc_->changeLang(*l);
+    const bool rtl = std::string(label) == "ar";
+    // The first row: English (US), Dansk, Deutsch from the reading order's start.
+    EXPECT_EQ(button("en_us").x() > button("da").x() && button("da").x() > button("de").x(), rtl);
+    for (size_t i = 0; i < picker_->buttons().size(); ++i) {
+      LocBtnMc& b = *picker_->buttons()[i];
+      SCOPED_TRACE(b.lang->iconLabel);
+      rt::TextField& txt = b.findText("txt");
+      EXPECT_DOUBLE_EQ(b.x(), rtl ? 150 - ltr[i].x - w : ltr[i].x);
+      EXPECT_EQ(txt.getTextFormat().size, ltr[i].size);
+      const rt::Rect flag = b.find("flag").getBounds(&b);
+      if (!rtl) {
+        EXPECT_DOUBLE_EQ(b.find("flag").x(), ltr[i].flagX);
+        EXPECT_DOUBLE_EQ(txt.x(), ltr[i].txtX);
+        continue;
+      }
+      const double nameEnd = txt.x() + rt::TextField::kGutter + txt.textWidth();
+      EXPECT_LT(nameEnd, flag.x) << "the name runs into its flag";
+      EXPECT_GT(nameEnd, flag.x - 8) << "the name stands away from its flag";
+      EXPECT_NEAR(w - flag.right(), ltr[i].flagX, 1.5) << "the flag keeps the art's margin at the right end";
+      EXPECT_GE(txt.x(), 0) << "the name stays inside its button";
+    }
+  }
+}
+
 // A name is written in its own language and keeps the size it was fitted to, whatever language
 // is current, also when the grid first opens: Swedish, French and Polish stand at their
 // neighbours' size, without their steps.
