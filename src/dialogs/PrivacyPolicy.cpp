@@ -224,6 +224,8 @@ void PrivacyPolicy::show(rt::DisplayObject& host) {
   }
   // The player may have picked another language since the message was written.
   if (showsMessage_) writeMessage();
+  const auto* loc = localization::TranslateClass::instance();
+  mirror(loc && loc->rightToLeft());
   auto me = shared_from_this();
   if (parent() == stage) stage->setChildIndex(*this, stage->numChildren() - 1);
   else stage->addChild(me);
@@ -231,6 +233,17 @@ void PrivacyPolicy::show(rt::DisplayObject& host) {
   setY(stage->stageHeight() / 2);
   setScaleX(stage->stageHeight() / 768);
   setScaleY(stage->stageHeight() / 768);
+}
+
+void PrivacyPolicy::mirror(bool rightToLeft) {
+  // Right to left, the close button and the scroll bar stand at the left and the text's well
+  // beside them: the art mirrored about its middle, the text itself not.
+  for (const char* name : {"well", "wellFrame"})
+    if (rt::DisplayObject* o = getChildByName(name)) o->setScaleX(rightToLeft ? -1 : 1);
+  if (!artX_) artX_ = ArtX{txt_->x(), btnScroll_->x(), btnClose_->x()};
+  txt_->setX(rightToLeft ? -(artX_->txt + txt_->width()) : artX_->txt);
+  btnScroll_->setX(rightToLeft ? -artX_->scroll : artX_->scroll);
+  btnClose_->setX(rightToLeft ? -artX_->close : artX_->close);
 }
 
 void PrivacyPolicy::hide() {

@@ -67,6 +67,7 @@ class PrivacyPolicy : public rt::Clip {
   void writeMessage();  // the please-connect message in the current language and direction
   void showPolicy(const std::string& html);
   void placeThumb();
+  void mirror(bool rightToLeft);
   void tick();
   void pointerDown(rt::MouseEvent& e);
   void pointerUp();
@@ -79,6 +80,10 @@ class PrivacyPolicy : public rt::Clip {
   rt::DisplayObject* btnClose_ = nullptr;
   rt::Stage* stage_ = nullptr;  // where the pointer-up handler sits
   rt::TextFormat policyFormat_;  // the text view's format in the art
+  struct ArtX {
+    double txt, scroll, close;
+  };
+  std::optional<ArtX> artX_;  // where the art puts the text, the thumb and the close button
 
   bool showsMessage_ = false;
   bool _inited = false;
