@@ -36,7 +36,7 @@ using BitmapDataPtr = std::shared_ptr<const BitmapData>;
 // transform. Like a shape it takes no pointer events itself: a hit targets the holding clip.
 class Bitmap : public DisplayObject {
  public:
-  explicit Bitmap(BitmapDataPtr data = nullptr) : data_(std::move(data)) {}
+  explicit Bitmap(BitmapDataPtr data = nullptr) : DisplayObject(Kind::Bitmap), data_(std::move(data)) {}
 
   const BitmapDataPtr& bitmapData() const { return data_; }
   // `samePixelsAs`: the id of an earlier picture whose pixels these are (the same file read

@@ -34,7 +34,7 @@ bool collapsed(const DisplayObject& obj) {
 
 }  // namespace
 
-Clip::Clip(std::shared_ptr<const Timeline> timeline) : timeline_(std::move(timeline)) {
+Clip::Clip(std::shared_ptr<const Timeline> timeline) : DisplayObject(Kind::Clip), timeline_(std::move(timeline)) {
   if (timeline_) {
     timelineSlots_.assign(timeline_->children.size(), nullptr);
     playing_ = timeline_->totalFrames > 1;

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-DisplayObject::DisplayObject() = default;
+DisplayObject::DisplayObject(Kind kind) : kind_(kind) {}
 DisplayObject::~DisplayObject() = default;
 
 Stage* DisplayObject::stage() const {

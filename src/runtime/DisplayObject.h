@@ -17,7 +17,12 @@ class Stage;
 // tweens, drags and redraw lists hold weak_ptrs so a destroyed clip simply counts as gone.
 class DisplayObject : public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
  public:
-  DisplayObject();
+  // Which of the leaf kinds (or a clip) an object is, for walks of the tree that visit every
+  // object each frame, where a type test per object shows.
+  enum class Kind : uint8_t { Clip, Shape, Bitmap, Text };
+
+  explicit DisplayObject(Kind kind);
+  Kind kind() const { return kind_; }
   ~DisplayObject() override;
 
   const std::string& name() const { return name_; }
@@ -96,6 +101,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
   bool visible_ = true;
   bool mouseEnabled_ = true;
+  Kind kind_;
   Pin pin_;
   Clip* parent_ = nullptr;
   int timelineIndex_ = -1;  // entry of the parent's timeline that made this object, or -1

@@ -9,7 +9,7 @@ namespace rt {
 // events itself: a hit on it targets the clip that holds it.
 class Shape : public DisplayObject {
  public:
-  explicit Shape(std::shared_ptr<const VectorArt> art = nullptr) : art_(std::move(art)) {}
+  explicit Shape(std::shared_ptr<const VectorArt> art = nullptr) : DisplayObject(Kind::Shape), art_(std::move(art)) {}
 
   const std::shared_ptr<const VectorArt>& art() const { return art_; }
   void setArt(std::shared_ptr<const VectorArt> art) { art_ = std::move(art); invalidate(); }

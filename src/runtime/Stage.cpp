@@ -149,7 +149,7 @@ void Stage::objectRemoved(DisplayObject& obj) {
 void Stage::collectPlaying(Clip& clip, std::vector<std::weak_ptr<DisplayObject>>& out) {
   if (clip.isPlaying() && clip.totalFrames() > 1) out.push_back(clip.weak_from_this());
   for (const auto& c : clip.children())
-    if (auto* cc = dynamic_cast<Clip*>(c.get())) collectPlaying(*cc, out);
+    if (c->kind() == Kind::Clip) collectPlaying(static_cast<Clip&>(*c), out);
 }
 
 void Stage::advancePlayheads() {

@@ -86,7 +86,7 @@ std::string FixedTextMetrics::linkAt(const TextLayoutRequest& r, Point p) const 
   return {};
 }
 
-TextField::TextField() : version_(nextVersion()) {}
+TextField::TextField() : DisplayObject(Kind::Text), version_(nextVersion()) {}
 
 void TextField::changed() {
   measured_ = false;

@@ -273,17 +273,28 @@ void Renderer::collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, d
   alpha *= obj.alpha();
   if (alpha <= 0) return;
   rt::Matrix m = parent * obj.transformMatrix();
-  if (auto* clip = dynamic_cast<rt::Clip*>(&obj)) {
-    for (const auto& child : clip->children()) collectObject(*child, m, alpha, items);
-  } else if (auto* shape = dynamic_cast<rt::Shape*>(&obj)) {
-    if (!shape->art() || shape->art()->bounds().isEmpty() || offOutput(m, shape->art()->bounds())) return;
-    addBlit(obj, cache_->art(*shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
-  } else if (auto* bitmap = dynamic_cast<rt::Bitmap*>(&obj)) {
-    if (!bitmap->bitmapData() || bitmap->contentBounds().isEmpty() || offOutput(m, bitmap->contentBounds())) return;
-    addBlit(obj, cache_->bitmap(*bitmap), m, alpha, items);
-  } else if (auto* text = dynamic_cast<rt::TextField*>(&obj)) {
-    if (text->layoutSource().empty() || offOutput(m, text->contentBounds())) return;
-    addBlit(obj, cache_->text(*text, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
+  switch (obj.kind()) {
+    case rt::DisplayObject::Kind::Clip:
+      for (const auto& child : static_cast<rt::Clip&>(obj).children()) collectObject(*child, m, alpha, items);
+      break;
+    case rt::DisplayObject::Kind::Shape: {
+      auto& shape = static_cast<rt::Shape&>(obj);
+      if (!shape.art() || shape.art()->bounds().isEmpty() || offOutput(m, shape.art()->bounds())) return;
+      addBlit(obj, cache_->art(shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
+      break;
+    }
+    case rt::DisplayObject::Kind::Bitmap: {
+      auto& bitmap = static_cast<rt::Bitmap&>(obj);
+      if (!bitmap.bitmapData() || bitmap.contentBounds().isEmpty() || offOutput(m, bitmap.contentBounds())) return;
+      addBlit(obj, cache_->bitmap(bitmap), m, alpha, items);
+      break;
+    }
+    case rt::DisplayObject::Kind::Text: {
+      auto& text = static_cast<rt::TextField&>(obj);
+      if (text.layoutSource().empty() || offOutput(m, text.contentBounds())) return;
+      addBlit(obj, cache_->text(text, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
+      break;
+    }
   }
 }
 
