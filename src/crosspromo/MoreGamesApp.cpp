@@ -142,8 +142,10 @@ void MoreGamesApp::queueDownload(const GamePtr& info) {
   info->icon_load_timer = static_cast<int>(1 + place) * (ICON_LOADER_DELAY / 2);
 }
 
-void MoreGamesApp::readWantedFromDisk() {
-  for (const GamePtr& w : wantedRecords()) {
+void MoreGamesApp::readWantedFromDisk() { readWantedFromDisk(wantedRecords()); }
+
+void MoreGamesApp::readWantedFromDisk(const std::vector<GamePtr>& wanted) {
+  for (const GamePtr& w : wanted) {
     if (_iconLoaderLoadingNowDic.size() >= kMaxLoadsInFlight) return;
     if (w->icon_loaded && !w->icon_bmp && !loading(w.get())) readIconFromDisk(w);
   }
@@ -152,7 +154,7 @@ void MoreGamesApp::readWantedFromDisk() {
 void MoreGamesApp::tickQueue() {
   const std::vector<GamePtr> wanted = wantedRecords();
   letGoOfUnwanted(wanted);
-  readWantedFromDisk();
+  readWantedFromDisk(wanted);
   for (size_t i = _iconLoaderNeedArr.size(); i-- > 0;) {
     GamePtr info = _iconLoaderNeedArr[i];
     if (info->icon_loaded) {

@@ -96,6 +96,8 @@ class MoreGamesApp : public MoreGamesPanel {
   // The records of the rows in view and kRowsAhead around them, those in view first.
   std::vector<GamePtr> wantedRecords() const;
   void readWantedFromDisk();
+  // The same, with the wanted records in hand (a frame's tick finds them once).
+  void readWantedFromDisk(const std::vector<GamePtr>& wanted);
   void takePicture(const GamePtr& info, rt::BitmapDataPtr picture);
   void letGoOfUnwanted(const std::vector<GamePtr>& wanted);
   void writeList(const std::vector<std::string>& keys);
