@@ -3,21 +3,18 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "backend/net/CurlLibrary.h"
 #include "runtime/Runtime.h"
 
 namespace backend {
 namespace {
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Job {
   rt::RequestId id;
@@ -45,17 +42,18 @@ std::string hostKey(const std::string& url) {
 }
 
 struct Transfer {
+  const CurlLibrary& curl;
   Job job;
   CURL* easy = nullptr;
   bool tooLarge = false;
   std::string body;
   char error[CURL_ERROR_SIZE] = {};
 
-  explicit Transfer(Job j) : job(std::move(j)) {}
+  Transfer(const CurlLibrary& library, Job j) : curl(library), job(std::move(j)) {}
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl.easyCleanup(easy);
   }
 
   // The bytes curl hands over here are decoded already (gzip, deflate), so a small compressed
@@ -76,12 +74,12 @@ struct Transfer {
   rt::HttpResponse finish(CURLcode code) {
     rt::HttpResponse r;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     if (tooLarge || code == CURLE_FILESIZE_EXCEEDED)
       r.error = rt::tooLargeError(job.limit);
     else if (code != CURLE_OK)
-      r.error = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
+      r.error = error[0] ? std::string(error) : std::string(curl.easyStrerror(code));
     else
       r.body = std::move(body);
     return r;
@@ -91,10 +89,10 @@ struct Transfer {
   std::string redirectTarget(CURLcode code) const {
     if (code != CURLE_OK || tooLarge) return {};
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return {};
     char* location = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    curl.easyGetinfo(easy, CURLINFO_REDIRECT_URL, &location);
     return location ? std::string(location) : std::string();
   }
 };
@@ -127,15 +125,16 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
   std::vector<Done> undelivered;  // finished before a poster was set
   Poster poster;
   bool stopping = false;
-
+  // Set by the worker once it loaded the library (both stay null where it could not).
+  const CurlLibrary* curl = nullptr;
   CURLM* multi = nullptr;
+  std::condition_variable jobsOrStop;  // for a worker without the library
+
   std::thread worker;
 
   explicit Core(CurlHttpOptions o) : options(std::move(o)) {}
 
   void startWorker() {
-    initCurlOnce();
-    multi = curl_multi_init();
     worker = std::thread([this] { run(); });
   }
 
@@ -143,15 +142,43 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
     {
       std::lock_guard lock(mutex);
       stopping = true;
+      if (multi) curl->multiWakeup(multi);
     }
-    curl_multi_wakeup(multi);
+    jobsOrStop.notify_all();
     if (worker.joinable()) worker.join();
-    curl_multi_cleanup(multi);
+    if (multi) curl->multiCleanup(multi);
     multi = nullptr;
     handlers.clear();
   }
 
-  void wake() { curl_multi_wakeup(multi); }
+  // Main thread: work was queued. Before the worker has its multi handle it looks at the queue
+  // anyway, right after making it.
+  void wake() {
+    {
+      std::lock_guard lock(mutex);
+      if (multi) curl->multiWakeup(multi);
+    }
+    jobsOrStop.notify_all();
+  }
+
+  // Worker thread, where the library cannot be loaded: every request fails, saying why.
+  void answerWithout(const std::string& why) {
+    std::unique_lock lock(mutex);
+    while (true) {
+      jobsOrStop.wait(lock, [this] { return stopping || !queued.empty(); });
+      if (stopping) return;
+      std::vector<Job> jobs;
+      jobs.swap(queued);
+      cancelled.clear();
+      for (Job& job : jobs) {
+        rt::HttpResponse r;
+        r.error = why;
+        Done d{job.id, std::move(r)};
+        if (!poster) undelivered.push_back(std::move(d));
+        else postLocked(std::move(d));
+      }
+    }
+  }
 
   // Worker thread. The closure may outlive the client, so it holds the core weakly.
   void deliver(Done d) {
@@ -180,41 +207,41 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
   }
 
   std::unique_ptr<Transfer> makeTransfer(Job job) {
-    auto t = std::make_unique<Transfer>(std::move(job));
-    t->easy = curl_easy_init();
+    auto t = std::make_unique<Transfer>(*curl, std::move(job));
+    t->easy = curl->easyInit();
     if (!t->easy) return nullptr;
     CURL* e = t->easy;
     const Job& j = t->job;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(e, CURLOPT_PRIVATE, t.get());
+    curl->easySetopt(e, CURLOPT_ERRORBUFFER, t->error);
+    curl->easySetopt(e, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075700
     // A transfer dropped while its name lookup hangs (a cancel, the end of the game) leaves the
     // lookup behind instead of waiting for the system's resolver to give up (10 s and more).
-    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+    curl->easySetopt(e, CURLOPT_QUICK_EXIT, 1L);
 #endif
-    curl_easy_setopt(e, CURLOPT_URL, j.url.c_str());
+    curl->easySetopt(e, CURLOPT_URL, j.url.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl->easySetopt(e, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    curl->easySetopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) curl->easySetopt(e, CURLOPT_CAINFO, options.caFile.c_str());
+    curl->easySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl->easySetopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
     // Redirects are followed by run(), each checked before it is looked up.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(j.limit));
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onData);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl->easySetopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easySetopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(j.limit));
+    curl->easySetopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easySetopt(e, CURLOPT_USERAGENT, options.userAgent.c_str());
+    curl->easySetopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+    curl->easySetopt(e, CURLOPT_WRITEDATA, t.get());
     if (j.isPost) {
       // Copied, so the job's body may go; curl's default type for this is the form encoding.
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(j.body.size()));
-      curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, j.body.c_str());
+      curl->easySetopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(j.body.size()));
+      curl->easySetopt(e, CURLOPT_COPYPOSTFIELDS, j.body.c_str());
     }
     return t;
   }
@@ -231,7 +258,7 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
       return std::nullopt;
     }
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easyGetinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     Job next = t.job;
     next.url = target;
     ++next.redirects;
@@ -243,6 +270,17 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
   }
 
   void run() {
+    std::string why;
+    {
+      const CurlLibrary* library = CurlLibrary::load(why);
+      std::lock_guard lock(mutex);
+      if (library && (multi = library->multiInit())) curl = library;
+      else if (library) why = "cannot start a transfer";
+    }
+    if (!multi) {
+      answerWithout(why);
+      return;
+    }
     std::unordered_map<rt::RequestId, std::unique_ptr<Transfer>> active;
     std::deque<Job> waiting;  // over the cap of their host
     std::unordered_map<std::string, size_t> perHost;
@@ -250,7 +288,7 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
       const rt::RequestId id = job.id;
       const std::string host = job.host;
       auto t = makeTransfer(std::move(job));
-      if (!t || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+      if (!t || curl->multiAddHandle(multi, t->easy) != CURLM_OK) {
         rt::HttpResponse r;
         r.error = "cannot start a transfer";
         deliver({id, std::move(r)});
@@ -265,7 +303,7 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
         std::erase_if(waiting, [id](const Job& j) { return j.id == id; });
         return;
       }
-      curl_multi_remove_handle(multi, it->second->easy);
+      curl->multiRemoveHandle(multi, it->second->easy);
       if (auto h = perHost.find(it->second->job.host); h != perHost.end() && --h->second == 0) perHost.erase(h);
       active.erase(it);
     };
@@ -296,14 +334,14 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
       startWaiting();
 
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl->multiPerform(multi, &running);
       int left = 0;
       std::vector<Job> follow;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = curl->multiInfoRead(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const CURLcode code = msg->data.result;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        curl->easyGetinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         const rt::RequestId id = t->job.id;
         const std::string target = t->redirectTarget(code);
         rt::HttpResponse r;
@@ -320,9 +358,9 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
         startWaiting();
         continue;
       }
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [id, t] : active) curl_multi_remove_handle(multi, t->easy);
+    for (auto& [id, t] : active) curl->multiRemoveHandle(multi, t->easy);
   }
 };
 
