@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,11 @@ class NewLayouts : public rt::FixedTextMetrics {
     std::string key = std::string(r.text) + '|' + std::string(r.lang) + '|' + std::to_string(r.format ? r.format->size : 0) +
                       '|' + std::to_string(r.boxWidth) + '|' + std::to_string(r.wordWrap);
     if (seen_.insert(key).second) ++count;
+    if (failAfter >= 0 && failAfter-- == 0) throw std::runtime_error("the text engine failed");
     return FixedTextMetrics::measure(r);
   }
   mutable int count = 0;
+  mutable int failAfter = -1;  // measures until one throws (-1: none does)
 
  private:
   mutable std::set<std::string> seen_;
@@ -145,6 +148,40 @@ TEST_F(Rehearsal, OneTextAFrameFromTheSecondFrameOnWhenNoTimeIsSpare) {
   EXPECT_EQ(metrics_.count, rehearsed) << "rehearsed twice";
   for (const auto& language : screen.loc->languages()) screen.loc->changeLang(*language);
   EXPECT_EQ(metrics_.count, rehearsed) << "a change laid out anew";
+}
+
+// Fields let go between two frames of a pass are passed over; the rest is rehearsed.
+TEST_F(Rehearsal, FieldsGoneDuringAPassArePassedOver) {
+  Screen screen(dir_.path / "a", true);
+  screen.loc->rehearseOnIdleFrames(std::chrono::microseconds(0));
+  screen.runtime->advanceFrames(4);
+  for (size_t i = 0; i < screen.fields.size(); i += 2) {
+    screen.fields[i]->parent()->removeChild(*screen.fields[i]);
+    screen.fields[i].reset();
+  }
+  for (int frame = 0; frame < 1000 && screen.loc->rehearsalsLeft() > 0; ++frame) screen.runtime->advanceFrames(1);
+  ASSERT_EQ(screen.loc->rehearsalsLeft(), 0u);
+  const int rehearsed = metrics_.count;
+  for (const auto& language : screen.loc->languages()) screen.loc->changeLang(*language);
+  EXPECT_EQ(metrics_.count, rehearsed) << "a change laid out anew";
+}
+
+// A rehearsal the text engine ends with an error leaves the shown language as it was: its
+// texts, its case rules, and the dictionary's findings traced again.
+TEST_F(Rehearsal, ARehearsalThatFailsLeavesTheShownLanguage) {
+  Screen screen(dir_.path / "a", true);
+  const std::string before = screen.shown();
+  const auto* shown = screen.loc->langNow();
+  const auto play = screen.loc->getTxt(TranslateClass::IDS_TR_PLAY);
+  metrics_.failAfter = 3;
+  EXPECT_THROW(screen.loc->rehearse(*screen.loc->languages()[21]), std::runtime_error);
+  metrics_.failAfter = -1;
+  EXPECT_EQ(screen.loc->langNow(), shown);
+  EXPECT_EQ(screen.loc->getTxt(TranslateClass::IDS_TR_PLAY), play);
+  EXPECT_EQ(screen.shown(), before);
+  rt::TraceCapture trace;
+  screen.loc->getTxt("IDS_NO_SUCH_KEY");
+  EXPECT_TRUE(trace.contains("IDS_NO_SUCH_KEY")) << "the dictionaries stayed quiet";
 }
 
 }  // namespace

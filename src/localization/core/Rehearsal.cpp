@@ -57,12 +57,24 @@ bool EngineCore::rehearseUntil(Rehearsal& r, std::chrono::steady_clock::time_poi
   if (!fitCacheEnabled_ ||
       std::none_of(_arrLang.begin(), _arrLang.end(), [&](const auto& l) { return l.get() == r.language; }))
     return true;
-  // The language is current only inside: its texts, case rules, size step and shaping tag.
+  // The language is current only inside: its texts, case rules, size step and shaping tag. The
+  // shown one is put back however this ends (a fit that threw ends the handler, not the game).
   Quiet quiet;
-  const Language* shown = _langNow;
-  auto shownTexts = std::move(_dic);
-  const bool generate = _generateConstByTrace;
-  const double scale = _dSclX;
+  struct Inside {
+    EngineCore& engine;
+    Rehearsal& r;
+    const Language* shown = engine._langNow;
+    std::map<std::string, std::string, std::less<>> shownTexts = std::move(engine._dic);
+    bool generate = engine._generateConstByTrace;
+    double scale = engine._dSclX;
+    ~Inside() {
+      r.texts = std::move(engine._dic);
+      engine._dic = std::move(shownTexts);
+      engine._generateConstByTrace = generate;
+      engine._dSclX = scale;
+      engine._langNow = shown;
+    }
+  } inside{*this, r};
   _langNow = r.language;
   if (r.texts.empty()) {
     _generateConstByTrace = false;
@@ -89,12 +101,6 @@ bool EngineCore::rehearseUntil(Rehearsal& r, std::chrono::steady_clock::time_poi
       rehearseFit(*field, it != r.written.end() ? it->second : field->text(), 0, -1, lang);
     }
   } while (std::chrono::steady_clock::now() < until);
-
-  r.texts = std::move(_dic);
-  _dic = std::move(shownTexts);
-  _generateConstByTrace = generate;
-  _dSclX = scale;
-  _langNow = shown;
   return r.next >= r.steps.size();
 }
 
