@@ -16,6 +16,9 @@ constexpr std::string_view kTickId = "PrivacyPolicy.tick";
 constexpr std::string_view kPointerUpId = "PrivacyPolicy.pointerUp";
 constexpr double kPolicyTop = -340;
 constexpr double kThumbTop = -260;
+// The window's panel in its art, about the window's middle.
+constexpr double kWindowTop = -384;
+constexpr double kWindowHeight = 768;
 constexpr double kThumbTravel = 555;
 
 // The message in the current language, or in English where its file lacks the key.
@@ -75,6 +78,7 @@ void PrivacyPolicy::start() {
   btnScroll_ = getChildByName("btnScroll");
   btnClose_ = getChildByName("btnClose");
   if (!txt_ || !btnScroll_ || !btnClose_) throw std::runtime_error("McWin lacks txt, btnScroll or btnClose");
+  cutText();
   if (auto* close = dynamic_cast<rt::Clip*>(btnClose_)) close->setButtonMode(true);
 
   std::weak_ptr<rt::DisplayObject> self = weak_from_this();
@@ -179,7 +183,15 @@ void PrivacyPolicy::showPolicy(const std::string& html) {
   _txtYm = 400 - static_cast<int>(std::floor(height));
 }
 
+void PrivacyPolicy::cutText() {
+  // On a screen taller than the window (4:3) the text scrolled past the window's top or bottom
+  // edge would show over the veil: it is drawn inside the window only.
+  constexpr double kSideRoom = 20;  // for the lines' gutters and italics leaning out
+  txt_->setClipRect(rt::Rect{-kSideRoom, kWindowTop - txt_->y(), txt_->width() + 2 * kSideRoom, kWindowHeight});
+}
+
 void PrivacyPolicy::placeThumb() {
+  cutText();
   // With no range (nothing shown yet, text at its top) the thumb rests at the top.
   double range = _txtYm - _txtYs;
   double at = range == 0 ? 0 : (txt_->y() - _txtYs) / range;

@@ -66,7 +66,8 @@ class PrivacyPolicy : public rt::Clip {
   void pleaseConnect();
   void writeMessage();  // the please-connect message in the current language and direction
   void showPolicy(const std::string& html);
-  void placeThumb();
+  void placeThumb();  // and cuts the text to the window
+  void cutText();
   void mirror(bool rightToLeft);
   void tick();
   void pointerDown(rt::MouseEvent& e);

@@ -50,6 +50,15 @@ Rect DisplayObject::getBounds(const DisplayObject* space) const {
 double DisplayObject::width() const { return transformMatrix().apply(contentBounds()).width; }
 double DisplayObject::height() const { return transformMatrix().apply(contentBounds()).height; }
 
+void DisplayObject::setClipRect(std::optional<Rect> r) {
+  const bool same = r.has_value() == clipRect_.has_value() &&
+                    (!r || (r->x == clipRect_->x && r->y == clipRect_->y && r->width == clipRect_->width &&
+                            r->height == clipRect_->height));
+  if (same) return;
+  clipRect_ = r;
+  invalidate();
+}
+
 void DisplayObject::setWidth(double w) {
   double base = contentBounds().width;
   if (base > 0) setScaleX(w / base);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   void setRotation(double v) { if (v != rotation_) { rotation_ = v; invalidate(); } }
   void setAlpha(double v) { if (v != alpha_) { alpha_ = v; invalidate(); } }
   void setVisible(bool v) { if (v != visible_) { visible_ = v; invalidate(); } }
+  // Drawn only inside this rectangle of its own space, children too (a scrolled view in a
+  // window); taps are not cut by it.
+  const std::optional<Rect>& clipRect() const { return clipRect_; }
+  void setClipRect(std::optional<Rect> r);
 
   // Width and height of the bounds in the parent's space; setting them scales the object.
   virtual double width() const;
@@ -102,6 +107,7 @@ class DisplayObject : public EventDispatcher, public std::enable_shared_from_thi
   bool visible_ = true;
   bool mouseEnabled_ = true;
   Kind kind_;
+  std::optional<Rect> clipRect_;
   Pin pin_;
   Clip* parent_ = nullptr;
   int timelineIndex_ = -1;  // entry of the parent's timeline that made this object, or -1

@@ -267,6 +267,32 @@ TEST_F(PrivacyPolicyTest, DraggingScrollsBetweenTheTopAndTheLowestPositionWithTh
   EXPECT_EQ(txt->y(), lowest) << "a pointer-up anywhere ends the drag";
 }
 
+// At the top and at the lowest place, the text is drawn only inside the window's panel (-384 to
+// 384 about its middle): on a screen taller than the window nothing shows past its edges.
+TEST_F(PrivacyPolicyTest, TheTextIsDrawnOnlyInsideTheWindowWhereverItScrolls) {
+  launch();
+  http().answer(200, dialogtest::demoPolicy());
+  showOnStage();
+  auto& stage = (*app)->stage();
+  auto insideWindow = [&] {
+    ASSERT_TRUE(txt->clipRect());
+    EXPECT_EQ(txt->y() + txt->clipRect()->y, -384);
+    EXPECT_EQ(txt->clipRect()->height, 768);
+    EXPECT_LE(txt->clipRect()->x, 0);
+    EXPECT_GE(txt->clipRect()->right(), txt->width());
+  };
+  ASSERT_EQ(txt->y(), window->txtYs());
+  insideWindow();
+  stage.pointerDown({640, 400});
+  for (int y = 300; y > -20000; y -= 500) {
+    stage.pointerMove({640, static_cast<double>(y)});
+    frames(1);
+  }
+  stage.pointerUp({640, 0});
+  ASSERT_EQ(txt->y(), window->txtYm());
+  insideWindow();
+}
+
 TEST_F(PrivacyPolicyTest, APressOnTheCloseButtonHidesTheWindowWithoutADrag) {
   launch();
   showOnStage();

@@ -19,11 +19,13 @@ struct PixelRect {
 };
 
 // Everything that decides the pixels of one blit: which texture (a serial, never reused), the
-// unit square's mapping to the output, and the alpha.
+// unit square's mapping to the output, the alpha, and the output rectangle it is cut to (empty:
+// not cut).
 struct DrawLook {
   uint64_t texture = 0;
   double a = 0, b = 0, c = 0, d = 0, tx = 0, ty = 0;
   uint8_t alpha = 0;
+  PixelRect clip;
   bool operator==(const DrawLook&) const = default;
 };
 

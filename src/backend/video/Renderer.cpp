@@ -43,6 +43,18 @@ PixelRect pixelBounds(const rt::Matrix& q) {
   return {lo(x0), lo(y0), hi(x1), hi(y1)};
 }
 
+// The output pixels of `local` under `m`: its corners' box, rounded to the nearest pixels.
+PixelRect outputRect(const rt::Matrix& m, const rt::Rect& local) {
+  const rt::Rect r = m.apply(local);
+  auto at = [](double v) { return static_cast<int>(std::clamp(std::round(v), -1e9, 1e9)); };
+  return {at(r.x), at(r.y), at(r.right()), at(r.bottom())};
+}
+
+PixelRect intersected(const PixelRect& a, const PixelRect& b) {
+  PixelRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return r.empty() ? PixelRect{} : r;
+}
+
 // The output pixels that only opaque texels of `t` reach under `q`, when drawn unrotated and at
 // full alpha: its opaque area less a texel on each side inside the texture (linear filtering
 // reads the neighbours; beyond its edges, the edge texels again), rounded inwards.
@@ -185,7 +197,7 @@ void Renderer::redraw(const Damage& damage) {
     const PixelRect output{0, 0, static_cast<int>(outW_), static_cast<int>(outH_)};
     size_t first = 0;
     if (!coveredFrom(output, first)) clearTo(nullptr);
-    submit(output, first);
+    if (submit(output, first)) SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
   for (const PixelRect& r : damage.rects) {
@@ -268,38 +280,45 @@ bool Renderer::offOutput(const rt::Matrix& m, const rt::Rect& local) const {
 }
 
 void Renderer::collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha,
-                             std::vector<DrawnItem>* items) {
+                             std::vector<DrawnItem>* items, const PixelRect* cut) {
   if (!obj.visible()) return;
   alpha *= obj.alpha();
   if (alpha <= 0) return;
   rt::Matrix m = parent * obj.transformMatrix();
+  PixelRect ownCut;
+  if (const auto& r = obj.clipRect()) {
+    ownCut = outputRect(m, *r);
+    if (cut) ownCut = intersected(ownCut, *cut);
+    if (ownCut.empty()) return;
+    cut = &ownCut;
+  }
   switch (obj.kind()) {
     case rt::DisplayObject::Kind::Clip:
-      for (const auto& child : static_cast<rt::Clip&>(obj).children()) collectObject(*child, m, alpha, items);
+      for (const auto& child : static_cast<rt::Clip&>(obj).children()) collectObject(*child, m, alpha, items, cut);
       break;
     case rt::DisplayObject::Kind::Shape: {
       auto& shape = static_cast<rt::Shape&>(obj);
       if (!shape.art() || shape.art()->bounds().isEmpty() || offOutput(m, shape.art()->bounds())) return;
-      addBlit(obj, cache_->art(shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
+      addBlit(obj, cache_->art(shape, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items, cut);
       break;
     }
     case rt::DisplayObject::Kind::Bitmap: {
       auto& bitmap = static_cast<rt::Bitmap&>(obj);
       if (!bitmap.bitmapData() || bitmap.contentBounds().isEmpty() || offOutput(m, bitmap.contentBounds())) return;
-      addBlit(obj, cache_->bitmap(bitmap), m, alpha, items);
+      addBlit(obj, cache_->bitmap(bitmap), m, alpha, items, cut);
       break;
     }
     case rt::DisplayObject::Kind::Text: {
       auto& text = static_cast<rt::TextField&>(obj);
       if (text.layoutSource().empty() || offOutput(m, text.contentBounds())) return;
-      addBlit(obj, cache_->text(text, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items);
+      addBlit(obj, cache_->text(text, TextureCache::bucketFor(onScreenScale(m))), m, alpha, items, cut);
       break;
     }
   }
 }
 
 void Renderer::addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
-                       std::vector<DrawnItem>* items) {
+                       std::vector<DrawnItem>* items, const PixelRect* cut) {
   if (!t.texture) return;
   Blit b;
   b.texture = t.texture;
@@ -307,10 +326,16 @@ void Renderer::addBlit(const rt::DisplayObject& obj, const CachedTexture& t, con
   b.alpha = static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
   b.bounds = pixelBounds(b.quad);
   b.opaque = opaqueBounds(b.quad, t, b.alpha);
+  if (cut) {
+    b.bounds = intersected(b.bounds, *cut);
+    if (b.bounds.empty()) return;
+    b.opaque = intersected(b.opaque, *cut);
+    b.cut = *cut;
+  }
   blits_.push_back(b);
   if (items) {
     const rt::Matrix& q = b.quad;
-    items->push_back({&obj, {t.serial, q.a, q.b, q.c, q.d, q.tx, q.ty, b.alpha}, b.bounds});
+    items->push_back({&obj, {t.serial, q.a, q.b, q.c, q.d, q.tx, q.ty, b.alpha, b.cut}, b.bounds});
   }
 }
 
@@ -325,14 +350,27 @@ void Renderer::clearTo(const PixelRect* area) {
   SDL_RenderFillRect(renderer_, &r);
 }
 
-void Renderer::submit(const PixelRect& within, size_t first) {
+bool Renderer::submit(const PixelRect& within, size_t first) {
+  bool cutAny = false;
+  auto clipTo = [this](const PixelRect& r) {
+    SDL_Rect c{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_RenderSetClipRect(renderer_, &c);
+  };
   for (size_t i = first; i < blits_.size(); ++i) {
     const Blit& b = blits_[i];
     if (!b.bounds.intersects(within)) continue;
-    submitBlit(b);
+    if (b.cut.empty()) {
+      submitBlit(b);
+    } else {
+      clipTo(intersected(within, b.cut));
+      submitBlit(b);
+      clipTo(within);
+      cutAny = true;
+    }
     covered_ += PixelRect{std::max(b.bounds.x0, within.x0), std::max(b.bounds.y0, within.y0),
                           std::min(b.bounds.x1, within.x1), std::min(b.bounds.y1, within.y1)}.area();
   }
+  return cutAny;
 }
 
 void Renderer::submitBlit(const Blit& b) {

@@ -97,6 +97,7 @@ class Renderer {
     uint8_t alpha;
     PixelRect bounds;
     PixelRect opaque;  // output pixels it covers with fully opaque texels (often none)
+    PixelRect cut;     // drawn only inside these output pixels (empty: not cut)
   };
 
   // Above this many, occluders beyond the largest are not kept (each blit is tested against all).
@@ -104,9 +105,11 @@ class Renderer {
 
   // The frame's blits, in drawing order, into blits_ (and their looks into `items`).
   void collect(rt::Stage& stage, int width, int height, std::vector<DrawnItem>* items);
-  void collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha, std::vector<DrawnItem>* items);
+  // `cut`: the output pixels that an ancestor's clip rectangle leaves (none: not cut).
+  void collectObject(rt::DisplayObject& obj, const rt::Matrix& parent, double alpha, std::vector<DrawnItem>* items,
+                     const PixelRect* cut = nullptr);
   void addBlit(const rt::DisplayObject& obj, const CachedTexture& t, const rt::Matrix& m, double alpha,
-               std::vector<DrawnItem>* items);
+               std::vector<DrawnItem>* items, const PixelRect* cut);
   // Drops the blits that a later opaque blit hides whole (a screen under a panel moves unseen).
   void dropHidden(std::vector<DrawnItem>* items);
   // Unless `shown` already shows the display: collects the frame's blits and what changed since
@@ -117,8 +120,9 @@ class Renderer {
   // compose() straight into a back buffer `age` presents old.
   bool composeIntoBackBuffer(rt::Stage& stage, int width, int height, int age);
   void clearTo(const PixelRect* area);
-  // Draws the collected blits from index `first` on that reach `within`.
-  void submit(const PixelRect& within, size_t first);
+  // Draws the collected blits from index `first` on that reach `within` (the clip rectangle set
+  // to it); true when a cut blit changed the clip rectangle, which is left at `within`.
+  bool submit(const PixelRect& within, size_t first);
   // Whether a blit's opaque part covers `area`, so that nothing below the topmost such blit
   // (`first`) shows there, nor the background; `first` is 0 when none does.
   bool coveredFrom(const PixelRect& area, size_t& first) const;
