@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +17,6 @@
 // Last: Xlib's macros (None, Bool, Status) would break what follows them.
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
-
-extern char** environ;
 
 // A real X window (Xvfb, with whatever GL the machine has: Mesa's software GL keeps the back
 // buffer and copies rectangles to the window) shows, pixel for pixel, what the stage composed
@@ -35,16 +33,20 @@ class Xvfb {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Never outlives the test, and never holds its output open.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr);
+      _exit(127);
+    }
     close(fds[1]);
     char buf[16] = {};
-    ssize_t n = pid_ ? read(fds[0], buf, sizeof buf - 1) : 0;
+    ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
     close(fds[0]);
     if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n' ? 1 : 0));
   }
@@ -67,6 +69,8 @@ class WindowPresent : public ::testing::Test {
     if (xvfb.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
     setenv("DISPLAY", xvfb.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // Over the offscreen driver a headless host may have set in this process.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     // The display is announced as it starts listening; a first connection may still be early.
     for (int i = 0; i < 100; ++i) {
       if (Display* d = XOpenDisplay(nullptr)) {
@@ -84,6 +88,8 @@ class WindowPresent : public ::testing::Test {
   void TearDown() override {
     host.reset();
     rt::TextField::setMetrics(nullptr);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    unsetenv("SDL_VIDEODRIVER");
   }
 
   // RGB pixels that differ between the X window and the stage composed whole.
@@ -105,7 +111,10 @@ class WindowPresent : public ::testing::Test {
 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    EXPECT_TRUE(SDL_GetWindowWMInfo(host->window().sdlWindow(), &info)) << SDL_GetError();
+    if (!SDL_GetWindowWMInfo(host->window().sdlWindow(), &info) || info.subsystem != SDL_SYSWM_X11) {
+      ADD_FAILURE() << "not an X window: " << SDL_GetError();
+      return SIZE_MAX;
+    }
     Display* display = info.info.x11.display;
     XSync(display, False);
     XImage* image = XGetImage(display, info.info.x11.window, 0, 0, width, height, AllPlanes, ZPixmap);
