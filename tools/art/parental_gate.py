@@ -10,6 +10,23 @@ def grad(y0, y1, top, bottom):
     return {"linear": [0, y0, 0, y1], "stops": [[0, top], [1, bottom]]}
 
 
+def person(x, y, r, shirt, hair):
+    """A head of radius r at (x, y) with hair, a face and shoulders below it."""
+    ink = "#6b4a30"
+    return [
+        {"rect": [x - 1.35 * r, y + 0.8 * r, 2.7 * r, 1.5 * r], "r": 0.7 * r, "fill": shirt, "stroke": ink,
+         "width": 3},
+        {"circle": [x, y, r], "fill": "#ffd9b8", "stroke": ink, "width": 3},
+        {"path": f"M {x - r} {y - 0.05 * r} C {x - r} {y - 1.3 * r} {x + r} {y - 1.3 * r} {x + r} {y - 0.05 * r} "
+                 f"C {x + 0.5 * r} {y - 0.6 * r} {x - 0.5 * r} {y - 0.6 * r} {x - r} {y - 0.05 * r} Z",
+         "fill": hair, "stroke": ink, "width": 2.5},
+        {"circle": [x - 0.36 * r, y + 0.12 * r, 0.12 * r + 0.6], "fill": "#3a2a20"},
+        {"circle": [x + 0.36 * r, y + 0.12 * r, 0.12 * r + 0.6], "fill": "#3a2a20"},
+        {"path": f"M {x - 0.35 * r} {y + 0.42 * r} Q {x} {y + 0.72 * r} {x + 0.35 * r} {y + 0.42 * r}",
+         "stroke": ink, "width": 2.5},
+    ]
+
+
 CARD = {
     "name": "card",
     "shape": [
@@ -17,9 +34,9 @@ CARD = {
         {"rect": [368, 108, 552, 530], "r": 60, "fill": "#0b2d4a", "opacity": 0.22},
         {"rect": [364, 100, 552, 530], "r": 60, "fill": grad(100, 630, "#ffffff", "#e6f4ff"),
          "stroke": "#5aaee0", "width": 8},
-        # A grown-up and a child: the card is for the one who reads.
-        {"circle": [446, 170, 30], "fill": "#ffd9b8", "stroke": "#b07850", "width": 4},
-        {"circle": [488, 186, 18], "fill": "#ffe6cf", "stroke": "#b07850", "width": 3},
+        # A grown-up and a child side by side: the card is for the one who reads.
+        *person(446, 158, 22, "#5aaee0", "#7a4a2a"),
+        *person(500, 178, 15, "#ff8fb0", "#e0a040"),
         # The answer's slot.
         {"rect": [550, 296, 180, 72], "r": 22, "fill": "#ffffff", "stroke": "#9bb8cf", "width": 4},
     ],
