@@ -27,11 +27,19 @@ start_demo_service() {
 service_failures=0
 stop_demo_service() {
   [ -n "$demo_pid" ] || return 0
-  kill "$demo_pid" 2>/dev/null
+  # A service that already ended was reaped, and its number may now be another process's (a
+  # game of a run beside this one): only a child of this script is stopped.
+  local early=
+  if [ "$(awk '{print $4}' "/proc/$demo_pid/stat" 2>/dev/null)" = "$$" ]; then
+    kill "$demo_pid" 2>/dev/null
+  else
+    early=1
+  fi
   local status=0
   wait "$demo_pid" 2>/dev/null || status=$?
   demo_pid=
-  if [ "$status" -ne 0 ] || grep -q "Sanitizer" "$dir/service.err"; then
+  [ -n "$early" ] && echo "the demo service ended before it was stopped, with status $status"
+  if [ -n "$early" ] || [ "$status" -ne 0 ] || grep -q "Sanitizer" "$dir/service.err"; then
     service_failures=$((service_failures + 1))
     if [ "$service_failures" -le 2 ]; then
       echo "the demo service ended with status $status:"
@@ -94,7 +102,9 @@ for entry in "${cases[@]}"; do
     fi
     status=0
     [ -z "$stored" ] || rm -f "$dir/s/records/localization.json"
+    started=$SECONDS
     timeout 120 "$sudsy" --headless --service "$url" "${storage[@]}" --script "$script" >/dev/null 2>"$dir/err" || status=$?
+    took=$((SECONDS - started))
     stop_demo_service
     total=$((total + 1))
     record_ok=1
@@ -106,8 +116,11 @@ for entry in "${cases[@]}"; do
       grep -qE "Sanitizer|runtime error:|Error in posted completion" "$dir/err"; then
       bad=$((bad + 1))
       if [ "$bad" -le 2 ]; then
-        echo "$name, run $i: exit status $status (expected $want)"
+        echo "$name, run $i: exit status $status (expected $want) after $took s"
         grep -m 12 -E "Sanitizer|runtime error|#[0-9] |Error in|free|sudsy:" "$dir/err" | sed 's/^/    /'
+        # Where it was when it ended (a run the timeout ended shows where it waited).
+        echo "    the last lines of its output:"
+        tail -n 8 "$dir/err" | sed 's/^/      /'
       fi
     fi
   done
