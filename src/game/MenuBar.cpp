@@ -54,6 +54,25 @@ void armMoreGamesButton(GameRoot& root) {
   rt::Clip& button = root.findClip("moregamesbtn");
   armHover(root, button);
   button.addEventListener(rt::MouseEvent::CLICK, "moregamesbtnfunc", [&root](rt::Event&) { moregamesbtnfunc(root); });
+  placeMoreGamesIcon(root);
+  if (rt::EventDispatcher* changes = root.LOC ? root.LOC->changes() : nullptr)
+    changes->addEventListener(rt::Event::CHANGE, "moregamesbtn.readingOrder", [&root](rt::Event&) {
+      if (root.clip("moregamesbtn")) placeMoreGamesIcon(root);
+    });
+}
+
+void placeMoreGamesIcon(GameRoot& root) {
+  // The icon comes before the words in the reading order: on their right in Arabic. Mirroring
+  // the button's face (a pill, symmetric but for the icon) and the words' box about its middle
+  // is its own inverse, so the face's scale tells which way it stands.
+  rt::Clip& button = root.findClip("moregamesbtn");
+  rt::DisplayObject* face = button.getChildByName("face");
+  rt::TextField* txt = button.textField("txt");
+  if (!face || !txt) return;
+  const bool rightToLeft = root.LOC && root.LOC->rightToLeft();
+  if ((face->scaleX() < 0) == rightToLeft) return;
+  face->setScaleX(-face->scaleX());
+  txt->setX(-(txt->x() + txt->width()));
 }
 
 // The tool in the hand goes out of sight while the bar is open, and comes back when it closes.

@@ -14,8 +14,10 @@ namespace game::menubar {
 
 // Start page entry: bar closed, its buttons and toggles armed, the toggles' press handlers on.
 void setUp(GameRoot& root);
-// Each screen arms its own more-games button.
+// Each screen arms its own more-games button, its icon placed in the reading order (again after
+// each change of language).
 void armMoreGamesButton(GameRoot& root);
+void placeMoreGamesIcon(GameRoot& root);
 
 void setmenuFunc01(GameRoot& root);
 void closeBtnFunc01(GameRoot& root);

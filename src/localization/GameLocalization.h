@@ -21,6 +21,7 @@ class GameLocalization : public services::Localization {
     return picker ? picker->display() : nullptr;
   }
   bool rightToLeft() const override { return engine_->rightToLeft(); }
+  rt::EventDispatcher* changes() override { return &engine_->changes(); }
   TranslateClass& engine() { return *engine_; }
 
  private:

@@ -62,6 +62,8 @@ void Localization::languageSelected(const core::Language& language) {
 
 void Localization::languageChanged(const core::Language& language) {
   if (_mcComboBox) _mcComboBox->redrawChosenLang(static_cast<const LocLanguage&>(language));
+  rt::Event changed{std::string(rt::Event::CHANGE)};
+  changes_.dispatchEvent(changed);
 }
 
 }  // namespace localization

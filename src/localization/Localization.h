@@ -23,6 +23,9 @@ class Localization : public core::EngineCore {
   // Redraws every localized text, then gives the picker.
   std::shared_ptr<LanguagePicker> mcComboBox();
 
+  // Sends Event::CHANGE after each change of language, once every text is redrawn in it.
+  rt::EventDispatcher& changes() { return changes_; }
+
   // The BCP 47 tag the text engine lays out with for a shipped language, from its flag label.
   static std::string contentLanguage(std::string_view iconLabel);
 
@@ -40,6 +43,7 @@ class Localization : public core::EngineCore {
 
  private:
   rt::Subscription redrawOnAdded_;
+  rt::EventDispatcher changes_;
 };
 
 }  // namespace localization

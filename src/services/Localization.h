@@ -24,6 +24,9 @@ class Localization {
   virtual rt::DisplayObjectPtr mcComboBox() = 0;
   // Whether the current language reads right to left: dialogs then mirror their button order.
   virtual bool rightToLeft() const { return false; }
+  // Sends Event::CHANGE after each change of language, for what places itself in the reading
+  // direction while it is shown; null where languages do not change.
+  virtual rt::EventDispatcher* changes() { return nullptr; }
 };
 
 // The run's localization singleton as clips out of the root's reach (a loading overlay the ad
