@@ -15,6 +15,8 @@
 namespace backend {
 namespace {
 
+constexpr double kSmallestSize = 1;
+
 std::string validUtf8(std::string_view s) {
   if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return std::string(s);
   gchar* fixed = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
@@ -97,7 +99,7 @@ LaidOutText PangoTextMetrics::layOut(const rt::TextLayoutRequest& request) const
   PangoAttrList* attrs = nullptr;
   std::string source = validUtf8(request.text);
   if (request.html) {
-    PangoMarkup markup = htmlToPangoMarkup(source, StyleSheet(request.styleSheet), format.size);
+    PangoMarkup markup = htmlToPangoMarkup(source, StyleSheet(request.styleSheet), std::max(format.size, kSmallestSize));
     char* plain = nullptr;
     GError* error = nullptr;
     if (pango_parse_markup(markup.markup.c_str(), -1, 0, &attrs, &plain, nullptr, &error)) {
@@ -121,7 +123,9 @@ LaidOutText PangoTextMetrics::layOut(const rt::TextLayoutRequest& request) const
 
   std::string lang = pangoLanguageTag(request.lang.empty() ? std::string_view(rt::TextField::defaultLang()) : request.lang);
   PangoFontDescription* font = pango_font_description_from_string(fontFamiliesFor(lang).c_str());
-  pango_font_description_set_size(font, static_cast<gint>(format.size * PANGO_SCALE + 0.5));
+  // A fit that finds no size goes on below zero; pango refuses such a size (and would keep its
+  // own default), so the smallest size it draws stands in.
+  pango_font_description_set_size(font, static_cast<gint>(std::max(format.size, kSmallestSize) * PANGO_SCALE + 0.5));
   pango_font_description_set_weight(font, format.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);

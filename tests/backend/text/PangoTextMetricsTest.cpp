@@ -177,6 +177,25 @@ TEST(PangoTextMetrics, SizeBoldLinesWrappingAndMarkupChangeTheExtent) {
   EXPECT_EQ(empty.height, 0);
 }
 
+// A fit that found no size leaves sizes at or below zero (the last size tried). Pango takes none
+// of them (a critical warning, then its own default size): they draw at the smallest size.
+TEST(PangoTextMetrics, SizesAtOrBelowZeroMeasureAsTheSmallest) {
+  static int criticals = 0;
+  const guint handler = g_log_set_handler(
+      "Pango", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+      [](const gchar*, GLogLevelFlags, const gchar*, gpointer) { ++criticals; }, nullptr);
+  const rt::TextExtent smallest = measure({"Clean the bubbles", 1});
+  for (double size : {0.0, -0.4, -1.0, -80.0}) {
+    const rt::TextExtent extent = measure({"Clean the bubbles", size});
+    EXPECT_EQ(extent.width, smallest.width) << size;
+    EXPECT_EQ(extent.height, smallest.height) << size;
+    const rt::TextExtent html = measure({"<b>Clean</b> the bubbles", size, false, "en", true});
+    EXPECT_LT(html.width, measure({"<b>Clean</b> the bubbles", 4, false, "en", true}).width) << size;
+  }
+  g_log_remove_handler("Pango", handler);
+  EXPECT_EQ(criticals, 0);
+}
+
 TEST(PangoTextMetrics, CursorPositionsNeverSplitACharacterAsPeopleSeeIt) {
   const struct {
     const char* text;
