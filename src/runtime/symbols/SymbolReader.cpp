@@ -38,9 +38,13 @@ class DomBuilder {
   bool start_array(size_t) { return open(json::array()); }
   bool end_object() { stack_.pop_back(); return true; }
   bool end_array() { stack_.pop_back(); return true; }
+  // One look-up per key: the slot it finds (or makes) is where the value goes. A key given
+  // again keeps the first one's place and takes the later value, as the stock parser does.
   bool key(std::string& k) {
-    if (stack_.back().value->contains(k)) duplicates.emplace(stack_.back().path, k);
-    key_ = k;
+    auto [at, fresh] = stack_.back().value->get_ref<json::object_t&>().try_emplace(std::move(k));
+    if (!fresh) duplicates.emplace(pathOf(stack_.size()), at->first);
+    slot_ = &at->second;
+    slotKey_ = &at->first;
     return true;
   }
   bool parse_error(size_t position, const std::string&, const json::exception& e) {
@@ -51,48 +55,52 @@ class DomBuilder {
   }
 
  private:
+  // Where each open container sits in its parent: a key or an index, spelt out as a path
+  // ("/classes/3/children") only for a key given twice.
   struct Open {
     json* value;
-    std::string path;
+    const std::string* key;  // in its parent object, or null in an array (or for the root)
+    size_t index;
   };
 
-  // Only containers have their path made (duplicates are told by it): a path for every number
-  // was most of the time spent here.
-  json* insert(json v, std::string* path) {
+  std::string pathOf(size_t depth) const {
+    std::string path;
+    for (size_t i = 1; i < depth; ++i)
+      path += "/" + (stack_[i].key ? *stack_[i].key : std::to_string(stack_[i].index));
+    return path;
+  }
+
+  Open insert(json v) {
     if (stack_.empty()) {
       root = std::move(v);
-      if (path) path->clear();
-      return &root;
+      return {&root, nullptr, 0};
     }
-    Open& top = stack_.back();
-    if (top.value->is_array()) {
-      if (path) *path = top.path + "/" + std::to_string(top.value->size());
-      top.value->push_back(std::move(v));
-      return &top.value->back();
+    json& top = *stack_.back().value;
+    if (top.is_array()) {
+      const size_t index = top.size();
+      top.push_back(std::move(v));
+      return {&top.back(), nullptr, index};
     }
-    if (path) *path = top.path + "/" + key_;
-    json& slot = (*top.value)[key_];
-    slot = std::move(v);
-    return &slot;
+    *slot_ = std::move(v);
+    return {slot_, slotKey_, 0};
   }
   bool put(json v) {
-    insert(std::move(v), nullptr);
+    insert(std::move(v));
     return true;
   }
   bool open(json v) {
-    // Each level keeps its path: a document of deep brackets would otherwise grow without end.
+    // Each level is kept on the stack: a document of deep brackets would otherwise grow without end.
     if (stack_.size() >= static_cast<size_t>(SymbolLimits::kMaxNesting)) {
       failed = tooDeep = true;
       return false;
     }
-    std::string path;
-    json* at = insert(std::move(v), &path);
-    stack_.push_back({at, std::move(path)});
+    stack_.push_back(insert(std::move(v)));
     return true;
   }
 
   std::vector<Open> stack_;
-  std::string key_;
+  json* slot_ = nullptr;               // where the value of the key just read goes
+  const std::string* slotKey_ = nullptr;  // that key, as the object holds it
 };
 
 // Optimal string alignment distance: a swapped pair ("frmaes") counts as one edit.
@@ -138,12 +146,40 @@ std::optional<std::vector<double>> asNumbers(const json& v, size_t n) {
   return out;
 }
 
+// Where in a document a problem is ("<origin>: <class>: child 'x': ..."), spelt out only when a
+// problem is told: sound art is read at every start, and spelling out the place of every part
+// (with Path below) was a tenth of the read. A part lives on the reader's stack below the parts
+// it names.
 struct Ctx {
-  std::string where;
-  Ctx operator/(std::string_view part) const { return {where + ": " + std::string(part)}; }
+  const Ctx* parent = nullptr;
+  std::string part;
+  Ctx operator/(std::string next) const { return {this, std::move(next)}; }
+  std::string where() const { return parent ? parent->where() + ": " + part : part; }
+};
+
+// A value's place in the document ("/classes/3/children/0"), as the parser names objects that
+// give a key twice; spelt out only when the document has such a key.
+struct Path {
+  const Path* parent = nullptr;
+  std::string part;
+  Path operator/(std::string next) const { return {this, std::move(next)}; }
+  std::string str() const { return parent ? parent->str() + "/" + part : part; }
 };
 
 using Keys = std::initializer_list<std::string_view>;
+
+// Which of the kind-giving keys an object has (the first two, in the order asked): a value is
+// of one kind only, and the reader says which two it found when it has more.
+struct Kinds {
+  std::string_view found[2];
+  size_t size = 0;
+};
+Kinds kindsOf(const json& v, Keys kinds) {
+  Kinds out;
+  for (std::string_view k : kinds)
+    if (out.size < 2 && v.contains(k)) out.found[out.size++] = k;
+  return out;
+}
 
 const Keys kTopKeys = {"art", "classes"};
 const Keys kClassKeys = {"class", "frames", "labels", "children", "cues"};
@@ -158,7 +194,7 @@ const Keys kTextKeys = {"width", "height", "size", "bold", "color", "align",
 class Reader {
  public:
   Reader(const DomBuilder& dom, const std::string& origin, std::vector<std::string>& problems)
-      : dom_(dom), doc_{origin}, problems_(problems) {}
+      : dom_(dom), doc_{nullptr, origin}, problems_(problems) {}
 
   std::vector<std::shared_ptr<Timeline>> read() {
     const json& root = dom_.root;
@@ -166,7 +202,7 @@ class Reader {
       problem(doc_, "the document must be an object with \"classes\"");
       return {};
     }
-    checkKeys(root, "", doc_, kTopKeys);
+    checkKeys(root, root_, doc_, kTopKeys);
     if (auto it = root.find("art"); it != root.end()) readArtSection(*it);
     auto classes = root.find("classes");
     if (classes == root.end()) {
@@ -178,8 +214,9 @@ class Reader {
       return {};
     }
     std::vector<std::shared_ptr<Timeline>> out;
+    const Path classesPath = root_ / "classes";
     for (size_t i = 0; i < classes->size(); ++i)
-      if (auto t = readClass((*classes)[i], "/classes/" + std::to_string(i), i)) out.push_back(std::move(t));
+      if (auto t = readClass((*classes)[i], classesPath / std::to_string(i), i)) out.push_back(std::move(t));
     return out;
   }
 
@@ -201,16 +238,18 @@ class Reader {
     }
   };
 
-  void problem(const Ctx& c, const std::string& what) { problems_.push_back(c.where + ": " + what); }
+  void problem(const Ctx& c, const std::string& what) { problems_.push_back(c.where() + ": " + what); }
 
-  std::vector<std::string> duplicatesAt(const std::string& path) const {
+  std::vector<std::string> duplicatesAt(const Path& path) const {
     std::vector<std::string> out;
-    for (auto it = dom_.duplicates.lower_bound({path, ""}); it != dom_.duplicates.end() && it->first == path; ++it)
+    if (dom_.duplicates.empty()) return out;
+    const std::string at = path.str();
+    for (auto it = dom_.duplicates.lower_bound({at, ""}); it != dom_.duplicates.end() && it->first == at; ++it)
       out.push_back(it->second);
     return out;
   }
 
-  void checkKeys(const json& obj, const std::string& path, const Ctx& c, Keys known) {
+  void checkKeys(const json& obj, const Path& path, const Ctx& c, Keys known) {
     for (const auto& [k, v] : obj.items()) {
       if (std::find(known.begin(), known.end(), k) != known.end()) continue;
       std::string msg = "unknown property '" + k + "'";
@@ -275,14 +314,14 @@ class Reader {
       problem(doc_, "\"art\" must be an object of name: [primitive, ...]");
       return;
     }
-    for (const auto& k : duplicatesAt("/art")) problem(doc_ / ("art '" + k + "'"), "defined twice");
+    for (const auto& k : duplicatesAt(root_ / "art")) problem(doc_ / ("art '" + k + "'"), "defined twice");
     for (const auto& [name, v] : section.items())
-      art_[name] = readArt(v, "/art/" + name, doc_ / ("art '" + name + "'"), "item");
+      art_[name] = readArt(v, root_ / "art" / name, doc_ / ("art '" + name + "'"), "item");
   }
 
   // Always yields art (possibly empty), so a broken drawing is reported once and not again by
   // every child that uses it.
-  std::shared_ptr<const VectorArt> readArt(const json& v, const std::string& path, const Ctx& c,
+  std::shared_ptr<const VectorArt> readArt(const json& v, const Path& path, const Ctx& c,
                                            const std::string& itemWord) {
     std::vector<VectorPrimitive> items;
     if (v.is_object()) {
@@ -290,7 +329,7 @@ class Reader {
     } else if (v.is_array()) {
       if (v.empty()) problem(c, "has no primitives");
       for (size_t i = 0; i < v.size(); ++i)
-        if (auto p = readPrimitive(v[i], path + "/" + std::to_string(i), c / (itemWord + " #" + std::to_string(i + 1))))
+        if (auto p = readPrimitive(v[i], path / std::to_string(i), c / (itemWord + " #" + std::to_string(i + 1))))
           items.push_back(std::move(*p));
     } else {
       problem(c, "art must be a primitive or a list of primitives, not " + shown(v));
@@ -298,25 +337,23 @@ class Reader {
     return std::make_shared<const VectorArt>(std::move(items));
   }
 
-  std::optional<VectorPrimitive> readPrimitive(const json& v, const std::string& path, const Ctx& c) {
+  std::optional<VectorPrimitive> readPrimitive(const json& v, const Path& path, const Ctx& c) {
     if (!v.is_object()) {
       problem(c, "a primitive must be an object, not " + shown(v));
       return std::nullopt;
     }
     checkKeys(v, path, c, kPrimitiveKeys);
-    std::vector<std::string> kinds;
-    for (const char* k : {"rect", "ellipse", "circle", "path"})
-      if (v.contains(k)) kinds.push_back(k);
-    if (kinds.empty()) {
+    const Kinds kinds = kindsOf(v, {"rect", "ellipse", "circle", "path"});
+    if (kinds.size == 0) {
       problem(c, "needs one of \"rect\", \"ellipse\", \"circle\" or \"path\"");
       return std::nullopt;
     }
-    if (kinds.size() > 1) {
-      problem(c, "has both \"" + kinds[0] + "\" and \"" + kinds[1] + "\"");
+    if (kinds.size > 1) {
+      problem(c, "has both \"" + std::string(kinds.found[0]) + "\" and \"" + std::string(kinds.found[1]) + "\"");
       return std::nullopt;
     }
     VectorPrimitive p;
-    const std::string& kind = kinds[0];
+    const std::string kind(kinds.found[0]);
     const json& g = v[kind];
     bool ok = true;
     if (kind == "rect") {
@@ -367,7 +404,7 @@ class Reader {
       ok = false;
     }
     if (auto f = v.find("fill"); f != v.end()) {
-      if (auto paint = readPaint(*f, path + "/fill", c)) p.fill = *paint;
+      if (auto paint = readPaint(*f, path / "fill", c)) p.fill = *paint;
       else ok = false;
     }
     if (auto s = v.find("stroke"); s != v.end()) {
@@ -392,7 +429,7 @@ class Reader {
     return p;
   }
 
-  std::optional<Paint> readPaint(const json& v, const std::string& path, const Ctx& c) {
+  std::optional<Paint> readPaint(const json& v, const Path& path, const Ctx& c) {
     if (v.is_string()) {
       if (auto col = parseColor(v.get_ref<const std::string&>())) return Paint::solid(*col);
       problem(c, "fill: bad colour " + shown(v));
@@ -460,7 +497,7 @@ class Reader {
 
   // --- classes ---
 
-  std::shared_ptr<Timeline> readClass(const json& v, const std::string& path, size_t index) {
+  std::shared_ptr<Timeline> readClass(const json& v, const Path& path, size_t index) {
     Ctx entry = doc_ / ("classes[" + std::to_string(index) + "]");
     if (!v.is_object()) {
       problem(entry, "a clip class must be an object, not " + shown(v));
@@ -487,9 +524,9 @@ class Reader {
       s.framesKnown = true;
     }
 
-    if (auto it = v.find("labels"); it != v.end()) readLabels(*it, path + "/labels", s);
-    if (auto it = v.find("children"); it != v.end()) readChildren(*it, path + "/children", s);
-    if (auto it = v.find("cues"); it != v.end()) readCues(*it, path + "/cues", s);
+    if (auto it = v.find("labels"); it != v.end()) readLabels(*it, path / "labels", s);
+    if (auto it = v.find("children"); it != v.end()) readChildren(*it, path / "children", s);
+    if (auto it = v.find("cues"); it != v.end()) readCues(*it, path / "cues", s);
 
     if (!s.framesKnown) {
       t->totalFrames = s.highest;
@@ -499,7 +536,7 @@ class Reader {
     return t;
   }
 
-  void readLabels(const json& v, const std::string& path, Scope& s) {
+  void readLabels(const json& v, const Path& path, Scope& s) {
     if (!v.is_object()) {
       problem(s.c, "\"labels\" must be an object of name: frame");
       return;
@@ -529,7 +566,7 @@ class Reader {
                          std::to_string(s.t.labels[i].second));
   }
 
-  void readChildren(const json& v, const std::string& path, Scope& s) {
+  void readChildren(const json& v, const Path& path, Scope& s) {
     if (!v.is_array()) {
       problem(s.c, "\"children\" must be an array");
       return;
@@ -539,7 +576,7 @@ class Reader {
                        std::to_string(SymbolLimits::kMaxChildren));
       return;
     }
-    for (size_t i = 0; i < v.size(); ++i) readChild(v[i], path + "/" + std::to_string(i), i, s);
+    for (size_t i = 0; i < v.size(); ++i) readChild(v[i], path / std::to_string(i), i, s);
     // Two live instances of one name make getChildByName depend on depth order: an art mistake.
     auto& kids = s.t.children;
     for (size_t i = 0; i < kids.size(); ++i)
@@ -553,7 +590,7 @@ class Reader {
       }
   }
 
-  void readChild(const json& v, const std::string& path, size_t index, Scope& s) {
+  void readChild(const json& v, const Path& path, size_t index, Scope& s) {
     Ctx cc = s.c / ("child #" + std::to_string(index + 1));
     if (!v.is_object()) {
       problem(cc, "a child must be an object, not " + shown(v));
@@ -564,24 +601,22 @@ class Reader {
     if (!child.name.empty()) cc = s.c / ("child '" + child.name + "'");
     checkKeys(v, path, cc, kChildKeys);
 
-    std::vector<std::string> kinds;
-    for (const char* k : {"clip", "shape", "art", "text"})
-      if (v.contains(k)) kinds.push_back(k);
-    if (kinds.empty()) {
+    const Kinds kinds = kindsOf(v, {"clip", "shape", "art", "text"});
+    if (kinds.size == 0) {
       problem(cc, "needs one of \"clip\", \"shape\", \"art\" or \"text\"");
       return;
     }
-    if (kinds.size() > 1) {
-      problem(cc, "has both \"" + kinds[0] + "\" and \"" + kinds[1] + "\"");
+    if (kinds.size > 1) {
+      problem(cc, "has both \"" + std::string(kinds.found[0]) + "\" and \"" + std::string(kinds.found[1]) + "\"");
       return;
     }
-    const std::string& kind = kinds[0];
+    const std::string kind(kinds.found[0]);
     if (kind == "clip") {
       child.kind = TimelineChild::Kind::Clip;
       if (!readString(v, "clip", cc, child.className, false)) return;
     } else if (kind == "shape") {
       child.kind = TimelineChild::Kind::Shape;
-      child.art = readArt(v["shape"], path + "/shape", cc / "shape", "item");
+      child.art = readArt(v["shape"], path / "shape", cc / "shape", "item");
     } else if (kind == "art") {
       child.kind = TimelineChild::Kind::Shape;
       std::string artName;
@@ -594,7 +629,7 @@ class Reader {
       child.art = it->second;
     } else {
       child.kind = TimelineChild::Kind::Text;
-      if (!readText(v["text"], path + "/text", cc / "text", child.text)) return;
+      if (!readText(v["text"], path / "text", cc / "text", child.text)) return;
     }
 
     // A span left open (last < first) is closed once an unusable "frames" of the class is replaced.
@@ -628,7 +663,7 @@ class Reader {
     Placement base;
     readPlacement(v, cc, base);
     child.keys.push_back({child.firstFrame, base});
-    if (auto k = v.find("keys"); k != v.end()) readKeys(*k, path + "/keys", cc, child, s);
+    if (auto k = v.find("keys"); k != v.end()) readKeys(*k, path / "keys", cc, child, s);
     readBool(v, "visible", cc, child.visible);
     readBool(v, "mouseEnabled", cc, child.mouseEnabled);
     readPin(v, cc, child);
@@ -664,7 +699,7 @@ class Reader {
   }
 
   // Keys are applied in frame order; what a key leaves out it keeps from the key before.
-  void readKeys(const json& v, const std::string& path, const Ctx& cc, TimelineChild& child, Scope& s) {
+  void readKeys(const json& v, const Path& path, const Ctx& cc, TimelineChild& child, Scope& s) {
     if (!v.is_array()) {
       problem(cc, "\"keys\" must be an array");
       return;
@@ -677,7 +712,7 @@ class Reader {
         problem(kc, "a key must be an object, not " + shown(k));
         continue;
       }
-      checkKeys(k, path + "/" + std::to_string(i), kc, kKeyKeys);
+      checkKeys(k, path / std::to_string(i), kc, kKeyKeys);
       auto f = k.find("frame");
       auto frame = f == k.end() ? std::nullopt : asInt(*f);
       if (!frame) {
@@ -710,7 +745,7 @@ class Reader {
     }
   }
 
-  bool readText(const json& v, const std::string& path, const Ctx& c, TextFieldSpec& field) {
+  bool readText(const json& v, const Path& path, const Ctx& c, TextFieldSpec& field) {
     if (!v.is_object()) {
       problem(c, "must be an object, not " + shown(v));
       return false;
@@ -747,7 +782,7 @@ class Reader {
 
   // --- cues ---
 
-  void readCues(const json& v, const std::string& path, Scope& s) {
+  void readCues(const json& v, const Path& path, Scope& s) {
     if (!v.is_object()) {
       problem(s.c, "\"cues\" must be an object of frame: [cue, ...]");
       return;
@@ -771,11 +806,11 @@ class Reader {
         continue;
       }
       Ctx fc = s.c / ("frame " + std::to_string(frame));
-      std::string listPath = path + "/" + key;
+      const Path listPath = path / key;
       auto& cues = s.t.cues[frame];
       if (list.is_array()) {
         for (size_t i = 0; i < list.size(); ++i)
-          if (auto cue = readCue(list[i], listPath + "/" + std::to_string(i), fc, s)) cues.push_back(*cue);
+          if (auto cue = readCue(list[i], listPath / std::to_string(i), fc, s)) cues.push_back(*cue);
       } else if (auto cue = readCue(list, listPath, fc, s)) {
         cues.push_back(*cue);
       }
@@ -783,7 +818,7 @@ class Reader {
     }
   }
 
-  std::optional<Cue> readCue(const json& v, const std::string& path, const Ctx& fc, Scope& s) {
+  std::optional<Cue> readCue(const json& v, const Path& path, const Ctx& fc, Scope& s) {
     Cue cue;
     if (v.is_string()) {
       const auto& word = v.get_ref<const std::string&>();
@@ -799,18 +834,16 @@ class Reader {
       problem(fc, "a cue must be a name or an object, not " + shown(v));
       return std::nullopt;
     }
-    std::vector<std::string> kinds;
-    for (const char* k : {"goto", "sound", "call"})
-      if (v.contains(k)) kinds.push_back(k);
-    if (kinds.empty()) {
+    const Kinds kinds = kindsOf(v, {"goto", "sound", "call"});
+    if (kinds.size == 0) {
       problem(fc, v.empty() ? "empty cue" : "unknown cue kind '" + v.begin().key() + "'");
       return std::nullopt;
     }
-    if (kinds.size() > 1) {
-      problem(fc, "cue has both \"" + kinds[0] + "\" and \"" + kinds[1] + "\"");
+    if (kinds.size > 1) {
+      problem(fc, "cue has both \"" + std::string(kinds.found[0]) + "\" and \"" + std::string(kinds.found[1]) + "\"");
       return std::nullopt;
     }
-    const std::string& kind = kinds[0];
+    const std::string kind(kinds.found[0]);
     if (kind == "goto") checkKeys(v, path, fc, {"goto", "play"});
     else if (kind == "sound") checkKeys(v, path, fc, {"sound"});
     else checkKeys(v, path, fc, {"call", "after"});
@@ -847,6 +880,7 @@ class Reader {
 
   const DomBuilder& dom_;
   Ctx doc_;
+  const Path root_;
   std::vector<std::string>& problems_;
   std::map<std::string, std::shared_ptr<const VectorArt>> art_;
 };

@@ -130,6 +130,25 @@ const BrokenDocument kBroken[] = {
     {"misspelt text property",
      R"({"classes": [{"class": "A", "frames": 1, "children": [{"name": "title", "text": {"multline": true}}]}]})",
      {"t.json: A: child 'title': text: unknown property 'multline' (did you mean 'multiline'?)"}},
+    // Each object is told by its own place in the document: a key given twice deep inside one
+    // part is not blamed on another part, nor missed.
+    {"keys given twice at every depth",
+     R"({"art": {"dot": [], "dot": {"circle": [0, 0, 1]}, "spot": {"circle": [0, 0, 1], "fill": "#ffffff", "fill": "#000000"}},
+         "classes": [{"class": "A", "frames": 3, "labels": {"go": 2},
+           "children": [
+             {"name": "a", "name": "b", "art": "dot"},
+             {"name": "c", "shape": [{"rect": [0, 0, 1, 1]},
+                                     {"rect": [0, 0, 1, 1], "r": 1, "r": 2}]},
+             {"name": "d", "shape": {"rect": [0, 0, 1, 1], "fill": {"linear": [0, 0, 1, 1], "linear": [0, 0, 1, 2],
+                                                                    "stops": [[0, "#ffffff"]]}}},
+             {"name": "e", "art": "dot", "keys": [{"frame": 2}, {"frame": 3, "x": 1, "x": 2}]},
+             {"name": "f", "text": {"size": 10, "size": 12}}],
+           "cues": {"go": ["stop"], "go": ["play"], "3": [{"call": "end", "after": 5, "after": 6}]}}]})",
+     {"t.json: art 'dot': defined twice", "t.json: art 'spot': property 'fill' given twice",
+      "t.json: A: child 'b': property 'name' given twice", "t.json: A: child 'c': shape: item #2: property 'r' given twice",
+      "t.json: A: child 'd': shape: fill: property 'linear' given twice",
+      "t.json: A: child 'e': key #2: property 'x' given twice", "t.json: A: child 'f': text: property 'size' given twice",
+      "t.json: A: cues of 'go' given twice", "t.json: A: frame 3: property 'after' given twice"}},
 };
 
 TEST(SymbolLibraryErrors, EachBrokenDocumentIsReportedExactly) {
