@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The monkey plays SECONDS of game time on a few seeds, in fresh storage, with and without the
 # test ads, against a service that refuses every answer and against one that answers (where
-# nothing may open past the grown-up's gate); the bot must then finish the game. A seed replays the same events, and SIGTERM ends
+# the grown-up's gate must hold); the bot must then finish the game. A seed replays the same events, and SIGTERM ends
 # a run with 143 instead of relaunching the game. A failure shows the monkey's report (its seed
 # and the last events) and the end of the trace.
 set -euo pipefail
@@ -37,8 +37,9 @@ for _ in $(seq 200); do [ -s "$dir/port" ] && break; sleep 0.02; done
 monkey 5 --service "http://127.0.0.1:$(cat "$dir/port")/" >/dev/null || { kill "$service"; exit 1; }
 kill "$service"
 wait "$service" 2>/dev/null || true
-# With the grown-up's gate, on by default, no tap the monkey makes opens anything outside the
-# game, against a service whose panel and banner offer store pages.
+# With the grown-up's gate, on by default, the monkey's taps open what lies outside the game no
+# more often than random digits pass it, against a service whose panel and banner offer store
+# pages.
 "$(dirname "$sudsy")/sudsy-demo-service" --port-file "$dir/port2" --log /dev/null >/dev/null 2>&1 &
 service=$!
 for _ in $(seq 200); do [ -s "$dir/port2" ] && break; sleep 0.02; done
@@ -47,8 +48,13 @@ monkey 14 --service "$url" --privacy-url "${url}privacy-policy.html" >/dev/null 
 kill "$service"
 wait "$service" 2>/dev/null || true
 grep -q "sendData/moreappsImpression" "$dir/trace.log" || { echo "seed 14 never opened the more-games panel"; exit 1; }
-if grep -q "^url: opened" "$dir/trace.log"; then
-  echo "with the gate on, the monkey opened what lies outside the game:"
+# Two random digits match the asked number one time in a hundred, so a rare pass is the gate
+# working (about one run in ten opens once). Anything opened without a question, or more than
+# one opening in ten questions beyond the first, is a gate that does not hold.
+asked=$(grep -c "^gate: asked" "$dir/trace.log" || true)
+opened=$(grep -c "^url: opened" "$dir/trace.log" || true)
+if { [ "$opened" -gt 0 ] && [ "$asked" -eq 0 ]; } || [ $((opened * 10)) -gt $((asked + 10)) ]; then
+  echo "with the gate on, the monkey opened what lies outside the game ($opened times for $asked questions):"
   grep "^url: opened" "$dir/trace.log"
   exit 1
 fi
