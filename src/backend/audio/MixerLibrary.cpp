@@ -1,14 +1,11 @@
 #include "backend/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "backend/LoadedLibrary.h"
 
 namespace backend {
 namespace {
-
-// The name the program was linked against, major version included.
-constexpr const char* kSoname = "libSDL2_mixer-2.0.so.0";
 
 struct Loaded {
   MixerLibrary functions{};
@@ -16,29 +13,23 @@ struct Loaded {
   std::string error;
 };
 
-template <class F>
-bool resolve(void* handle, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(handle, name));
-  if (!out && error.empty()) error = std::string(kSoname) + " has no " + name;
-  return out != nullptr;
-}
-
 Loaded loadOnce() {
   Loaded l;
-  // Never closed: SDL's audio thread may run the mixer's code until the process ends.
-  void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    l.error = why ? why : std::string("cannot load ") + kSoname;
-    return l;
-  }
+  // The name the program was linked against; never closed: SDL's audio thread may run the
+  // mixer's code until the process ends.
+  LoadedLibrary lib("libSDL2_mixer-2.0.so.0");
   MixerLibrary& f = l.functions;
-  l.ok = resolve(handle, "Mix_OpenAudio", f.openAudio, l.error) & resolve(handle, "Mix_CloseAudio", f.closeAudio, l.error) &
-         resolve(handle, "Mix_AllocateChannels", f.allocateChannels, l.error) &
-         resolve(handle, "Mix_LoadWAV_RW", f.loadWavRw, l.error) & resolve(handle, "Mix_FreeChunk", f.freeChunk, l.error) &
-         resolve(handle, "Mix_PlayChannelTimed", f.playChannelTimed, l.error) &
-         resolve(handle, "Mix_HaltChannel", f.haltChannel, l.error) & resolve(handle, "Mix_Playing", f.playing, l.error) &
-         resolve(handle, "Mix_Volume", f.volume, l.error);
+  lib.resolve("Mix_OpenAudio", f.openAudio);
+  lib.resolve("Mix_CloseAudio", f.closeAudio);
+  lib.resolve("Mix_AllocateChannels", f.allocateChannels);
+  lib.resolve("Mix_LoadWAV_RW", f.loadWavRw);
+  lib.resolve("Mix_FreeChunk", f.freeChunk);
+  lib.resolve("Mix_PlayChannelTimed", f.playChannelTimed);
+  lib.resolve("Mix_HaltChannel", f.haltChannel);
+  lib.resolve("Mix_Playing", f.playing);
+  lib.resolve("Mix_Volume", f.volume);
+  l.ok = lib.ok();
+  l.error = lib.error();
   return l;
 }
 

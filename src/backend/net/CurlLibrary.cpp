@@ -1,14 +1,11 @@
 #include "backend/net/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "backend/LoadedLibrary.h"
 
 namespace backend {
 namespace {
-
-// The name the program was built against, major version included.
-constexpr const char* kSoname = "libcurl.so.4";
 
 struct Loaded {
   CurlLibrary functions{};
@@ -16,41 +13,30 @@ struct Loaded {
   std::string error;
 };
 
-template <class F>
-bool resolve(void* handle, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(handle, name));
-  if (!out && error.empty()) error = std::string(kSoname) + " has no " + name;
-  return out != nullptr;
-}
-
 Loaded loadOnce() {
   Loaded l;
-  // Never closed: curl_global_cleanup is not called either, as before.
-  void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    l.error = "cannot load " + std::string(kSoname) + (why ? std::string(": ") + why : std::string());
-    return l;
-  }
+  // The name the program was built against; never closed: curl_global_cleanup is not called
+  // either, as before.
+  LoadedLibrary lib("libcurl.so.4");
   CurlLibrary& f = l.functions;
   decltype(&curl_global_init) globalInit = nullptr;
-  l.ok = resolve(handle, "curl_global_init", globalInit, l.error) & resolve(handle, "curl_easy_init", f.easyInit, l.error) &
-         resolve(handle, "curl_easy_cleanup", f.easyCleanup, l.error) &
-         resolve(handle, "curl_easy_setopt", f.easySetopt, l.error) &
-         resolve(handle, "curl_easy_getinfo", f.easyGetinfo, l.error) &
-         resolve(handle, "curl_easy_strerror", f.easyStrerror, l.error) &
-         resolve(handle, "curl_multi_init", f.multiInit, l.error) &
-         resolve(handle, "curl_multi_cleanup", f.multiCleanup, l.error) &
-         resolve(handle, "curl_multi_add_handle", f.multiAddHandle, l.error) &
-         resolve(handle, "curl_multi_remove_handle", f.multiRemoveHandle, l.error) &
-         resolve(handle, "curl_multi_perform", f.multiPerform, l.error) &
-         resolve(handle, "curl_multi_poll", f.multiPoll, l.error) &
-         resolve(handle, "curl_multi_info_read", f.multiInfoRead, l.error) &
-         resolve(handle, "curl_multi_wakeup", f.multiWakeup, l.error);
-  if (l.ok && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    l.ok = false;
-    l.error = std::string(kSoname) + ": curl_global_init failed";
-  }
+  lib.resolve("curl_global_init", globalInit);
+  lib.resolve("curl_easy_init", f.easyInit);
+  lib.resolve("curl_easy_cleanup", f.easyCleanup);
+  lib.resolve("curl_easy_setopt", f.easySetopt);
+  lib.resolve("curl_easy_getinfo", f.easyGetinfo);
+  lib.resolve("curl_easy_strerror", f.easyStrerror);
+  lib.resolve("curl_multi_init", f.multiInit);
+  lib.resolve("curl_multi_cleanup", f.multiCleanup);
+  lib.resolve("curl_multi_add_handle", f.multiAddHandle);
+  lib.resolve("curl_multi_remove_handle", f.multiRemoveHandle);
+  lib.resolve("curl_multi_perform", f.multiPerform);
+  lib.resolve("curl_multi_poll", f.multiPoll);
+  lib.resolve("curl_multi_info_read", f.multiInfoRead);
+  lib.resolve("curl_multi_wakeup", f.multiWakeup);
+  if (lib.ok() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) lib.fail(lib.soname() + ": curl_global_init failed");
+  l.ok = lib.ok();
+  l.error = lib.error();
   return l;
 }
 
