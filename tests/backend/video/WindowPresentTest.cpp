@@ -71,8 +71,9 @@ class WindowPresent : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     // Over the offscreen driver a headless host may have set in this process.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-    // The display is announced as it starts listening; a first connection may still be early.
-    for (int i = 0; i < 100; ++i) {
+    // The display is announced as it starts listening; a first connection may still be early,
+    // by seconds on a loaded machine under a sanitizer (SDL then finds no X11 at all).
+    for (int i = 0; i < 500; ++i) {
       if (Display* d = XOpenDisplay(nullptr)) {
         XCloseDisplay(d);
         break;
