@@ -9,8 +9,6 @@
 
 #include "app/autoplay/Autoplay.h"
 #include "app/wiring/Wiring.h"
-#include "backend/extension/DesktopDeviceId.h"
-#include "backend/images/SdlImageCodec.h"
 #include "backend/net/CurlHttpClient.h"
 #include "backend/net/SyncCommand.h"
 #include "crosspromo/CrossPromotionService.h"
@@ -24,10 +22,10 @@
 #include "runtime/TextField.h"
 #include "runtime/TextMetrics.h"
 #include "runtime/Trace.h"
-#include "runtime/net/RecordingUrlOpener.h"
 #include "runtime/qa/ScriptRunner.h"
 #include "runtime/storage/Storage.h"
 
+#include "RealRuntime.h"
 #include "../support/DemoServer.h"
 #include "../support/FaultServer.h"
 #include "../support/TempDir.h"
@@ -88,29 +86,13 @@ class GameUnderNetworkFaults : public ::testing::TestWithParam<GameFault> {
     service_->fault("none");
     network_.set(FaultServer::forwardTo(service_->port()));
     rt::TextField::setMetrics(&metrics_);
-    for (const char* sub : {"data/records", "docs", "home"}) fs::create_directories(dir_.path / sub);
-    rt::RuntimeServices s;
     // Short timeouts, so that a request that hangs ends soon; above a second, since the demo
     // service's listening queue holds only 6 connections and a seventh of the burst of icon
     // downloads is let in after the handshake's first retransmission, a second later.
     backend::CurlHttpOptions options;
     options.connectTimeout = 1500ms;
     options.totalTimeout = 1500ms;
-    auto http = std::make_unique<backend::CurlHttpClient>(options);
-    http_ = http.get();
-    s.http = std::move(http);
-    auto images = std::make_unique<backend::SdlImageCodec>();
-    auto* codec = images.get();
-    s.images = std::move(images);
-    s.urls = std::make_unique<rt::RecordingUrlOpener>();
-    s.records = std::make_unique<rt::LocalRecords>(dir_.path / "data/records");
-    s.files = std::make_unique<rt::FileStorage>(dir_.path / "data", dir_.path / "docs", dir_.path / "home");
-    s.embedded = std::make_unique<rt::EmbeddedData>(SUDSY_ASSETS_DIR);
-    s.device.language = "en-US";
-    runtime_ = std::make_unique<rt::Runtime>(rt::RuntimeConfig{}, std::move(s));
-    http_->attach(*runtime_);
-    codec->attach(*runtime_);
-    backend::DesktopDeviceId::provide(runtime_->extensions(), runtime_->files());
+    runtime_ = netfaults::realRuntime(dir_.path, options, http_);
     ASSERT_TRUE(runtime_->library().loadDirectory((fs::path(SUDSY_ASSETS_DIR) / "symbols").string()).empty());
     ASSERT_EQ(crosspromo::Path::setBase(network_.url("/")), "");
   }

@@ -10,8 +10,6 @@
 #include <thread>
 
 #include "app/wiring/Wiring.h"
-#include "backend/extension/DesktopDeviceId.h"
-#include "backend/images/SdlImageCodec.h"
 #include "backend/net/CurlHttpClient.h"
 #include "backend/net/SyncCommand.h"
 #include "crosspromo/CrossPromotionService.h"
@@ -26,10 +24,10 @@
 #include "runtime/TextField.h"
 #include "runtime/TextMetrics.h"
 #include "runtime/Trace.h"
-#include "runtime/net/RecordingUrlOpener.h"
 #include "runtime/qa/ScriptRunner.h"
 #include "runtime/storage/Storage.h"
 
+#include "RealRuntime.h"
 #include "../support/DemoServer.h"
 #include "../support/TempDir.h"
 
@@ -74,23 +72,7 @@ class HostileService : public ::testing::TestWithParam<HostileCase> {
     service_ = std::make_unique<testsupport::DemoServer>(
         dir_.path / "service", std::vector<std::string>{"--pictures", GetParam().pictures, "--games", "1000"});
     rt::TextField::setMetrics(&metrics_);
-    for (const char* sub : {"data/records", "docs", "home"}) fs::create_directories(dir_.path / sub);
-    rt::RuntimeServices s;
-    auto http = std::make_unique<backend::CurlHttpClient>();
-    http_ = http.get();
-    s.http = std::move(http);
-    auto images = std::make_unique<backend::SdlImageCodec>();
-    auto* codec = images.get();
-    s.images = std::move(images);
-    s.urls = std::make_unique<rt::RecordingUrlOpener>();
-    s.records = std::make_unique<rt::LocalRecords>(dir_.path / "data/records");
-    s.files = std::make_unique<rt::FileStorage>(dir_.path / "data", dir_.path / "docs", dir_.path / "home");
-    s.embedded = std::make_unique<rt::EmbeddedData>(SUDSY_ASSETS_DIR);
-    s.device.language = "en-US";
-    runtime_ = std::make_unique<rt::Runtime>(rt::RuntimeConfig{}, std::move(s));
-    http_->attach(*runtime_);
-    codec->attach(*runtime_);
-    backend::DesktopDeviceId::provide(runtime_->extensions(), runtime_->files());
+    runtime_ = netfaults::realRuntime(dir_.path, {}, http_);
     ASSERT_TRUE(runtime_->library().loadDirectory((fs::path(SUDSY_ASSETS_DIR) / "symbols").string()).empty());
     const std::string base = "http://127.0.0.1:" + std::to_string(service_->port()) + "/";
     ASSERT_EQ(crosspromo::Path::setBase(base), "");
