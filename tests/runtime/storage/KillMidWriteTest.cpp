@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -85,6 +87,39 @@ Found readBack(const std::filesystem::path& dir) {
   }
 }
 
+// A child that ran `work(reportFd)` and was killed (SIGKILL) a random pause of up to `maxPauseUs`
+// after its report's first `firstBytes` arrived: its status and every byte it reported.
+struct KilledChild {
+  bool killed = false;  // forked, killed and reaped
+  int status = 0;
+  std::string report;
+};
+
+KilledChild killAfterFirstReport(std::mt19937& random, int maxPauseUs, size_t firstBytes,
+                                 const std::function<void(int)>& work) {
+  KilledChild killed;
+  int report[2];
+  if (::pipe(report) != 0) return killed;
+  const pid_t child = ::fork();
+  if (child < 0) return killed;
+  if (child == 0) {
+    ::close(report[0]);
+    work(report[1]);
+    std::_Exit(3);
+  }
+  ::close(report[1]);
+  char byte;
+  while (killed.report.size() < firstBytes && ::read(report[0], &byte, 1) == 1) killed.report += byte;
+  const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, maxPauseUs)(random)) * 1000};
+  ::nanosleep(&pause, nullptr);
+  killed.killed = ::kill(child, SIGKILL) == 0 && ::waitpid(child, &killed.status, 0) == child;
+  while (::read(report[0], &byte, 1) == 1) killed.report += byte;
+  ::close(report[0]);
+  return killed;
+}
+
+bool killedBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
 // A process killed at any point of a write (while the temporary file fills, is synced, renamed
 // or the folder synced) leaves the old or the new value, never a broken one.
 TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
@@ -101,31 +136,15 @@ TEST(KillMidWrite, AThousandKillsLeaveEveryValueOldOrNew) {
   constexpr int kKills = 1000;
 #endif
   for (int kill = 0; kill < kKills; ++kill) {
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(report[0]);
-      writeForever(tmp.path(), written, report[1]);
-    }
-    ::close(report[1]);
     // The first kill of each child comes after it finished one pair, then anywhere in the next.
-    char byte;
-    ASSERT_EQ(::read(report[0], &byte, 1), 1) << "the writer died on its own";
-    const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, 1500)(random)) * 1000};
-    ::nanosleep(&pause, nullptr);
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    int reported = 1;
-    std::string told;
-    while (::read(report[0], &byte, 1) == 1) {
-      if (byte == 0 || !told.empty()) told += byte;
-      else ++reported;
-    }
-    ::close(report[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed: status " << status << told;
+    const KilledChild killed =
+        killAfterFirstReport(random, 1500, 1, [&](int report) { writeForever(tmp.path(), written, report); });
+    ASSERT_FALSE(killed.report.empty()) << "the writer died on its own";
+    ASSERT_TRUE(killed.killed);
+    const size_t told = killed.report.find('\0');
+    ASSERT_TRUE(killedBySigkill(killed.status))
+        << "the writer failed: status " << killed.status << (told == std::string::npos ? "" : killed.report.substr(told));
+    const int reported = static_cast<int>(told == std::string::npos ? killed.report.size() : told);
     const int lastDone = written + reported - 1;
     written += reported;
 
@@ -158,26 +177,14 @@ TEST(KillMidWrite, KillsDuringSavesOffTheMainThreadLeaveTheLastFinishedValueOrAN
   constexpr int kKills = 300;
 #endif
   for (int kill = 0; kill < kKills; ++kill) {
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(report[0]);
-      saveForever(tmp.path(), next, report[1]);
-    }
-    ::close(report[1]);
+    const KilledChild killed = killAfterFirstReport(random, 3000, sizeof(int),
+                                                    [&](int report) { saveForever(tmp.path(), next, report); });
+    ASSERT_GE(killed.report.size(), sizeof(int)) << "the saver died on its own";
+    ASSERT_TRUE(killed.killed);
+    ASSERT_TRUE(killedBySigkill(killed.status)) << "the saver failed: status " << killed.status;
     int finished = -1;
-    ASSERT_EQ(::read(report[0], &finished, sizeof finished), static_cast<ssize_t>(sizeof finished))
-        << "the saver died on its own";
-    const timespec pause{0, static_cast<long>(std::uniform_int_distribution<int>(0, 3000)(random)) * 1000};
-    ::nanosleep(&pause, nullptr);
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver failed: status " << status;
-    for (int n; ::read(report[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);) finished = n;
-    ::close(report[0]);
+    for (size_t at = 0; at + sizeof finished <= killed.report.size(); at += sizeof finished)
+      std::memcpy(&finished, killed.report.data() + at, sizeof finished);
 
     rt::LocalRecords records(tmp / "records");
     const auto value = records.get("localization").getString("loc");
