@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "backend/text/PangoTextMetrics.h"
 #include "backend/video/HeadlessHost.h"
@@ -55,6 +57,15 @@ class HeadlessTest : public ::testing::Test {
   }
 
   rt::Stage& stage() { return runtime.stage(); }
+  // The pixels of `target` (the window's back buffer when null), `w` × `h` of them, ARGB.
+  std::vector<uint32_t> readPixels(SDL_Texture* target, int w, int h) {
+    SDL_Renderer* r = host->window().sdlRenderer();
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    SDL_SetRenderTarget(r, target);
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0);
+    SDL_SetRenderTarget(r, nullptr);
+    return px;
+  }
   Renderer& renderer() { return host->renderer(); }
   // Composes as the window would, into the window's own back buffer.
   bool compose() {

@@ -22,14 +22,7 @@ class HiddenBlits : public test::HeadlessTest {
     if (whole) SDL_DestroyTexture(whole);
   }
 
-  std::vector<uint32_t> read(SDL_Texture* t) {
-    SDL_Renderer* r = host->window().sdlRenderer();
-    std::vector<uint32_t> px(static_cast<size_t>(kW) * kH);
-    SDL_SetRenderTarget(r, t);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), kW * 4), 0);
-    SDL_SetRenderTarget(r, nullptr);
-    return px;
-  }
+  std::vector<uint32_t> read(SDL_Texture* t) { return readPixels(t, kW, kH); }
   // The window's pixels against the frame drawn with every blit: how many differ.
   size_t differing() {
     std::vector<uint32_t> shown = read(nullptr);
