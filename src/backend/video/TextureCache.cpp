@@ -57,23 +57,24 @@ TexelRect opaqueArea(const uint32_t* pixels, int width, int height, int stride) 
   };
   if (width < kMinOpaqueRun || height < kMinOpaqueRun) return best;
   TexelRect r;
+  // Whether row `y` (column `x`) is opaque across r's columns (rows).
+  auto rowOpaque = [&](int y) {
+    for (int x = r.x0; x < r.x1; ++x)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
+  auto columnOpaque = [&](int x) {
+    for (int y = r.y0; y < r.y1; ++y)
+      if (!opaque(x, y)) return false;
+    return true;
+  };
   const int cy = height / 2, cx = width / 2;
   if (longestRun(width, [&](int x) { return opaque(x, cy); }, r.x0, r.x1)) {
-    auto rowOpaque = [&](int y) {
-      for (int x = r.x0; x < r.x1; ++x)
-        if (!opaque(x, y)) return false;
-      return true;
-    };
     for (r.y0 = cy; r.y0 > 0 && rowOpaque(r.y0 - 1);) --r.y0;
     for (r.y1 = cy + 1; r.y1 < height && rowOpaque(r.y1);) ++r.y1;
     keep(r);
   }
   if (longestRun(height, [&](int y) { return opaque(cx, y); }, r.y0, r.y1)) {
-    auto columnOpaque = [&](int x) {
-      for (int y = r.y0; y < r.y1; ++y)
-        if (!opaque(x, y)) return false;
-      return true;
-    };
     for (r.x0 = cx; r.x0 > 0 && columnOpaque(r.x0 - 1);) --r.x0;
     for (r.x1 = cx + 1; r.x1 < width && columnOpaque(r.x1);) ++r.x1;
     keep(r);
@@ -82,16 +83,6 @@ TexelRect opaqueArea(const uint32_t* pixels, int width, int height, int stride) 
   // rounded shapes, whose middle lines are long but whose other lines are not.
   if (opaque(cx, cy)) {
     r = {cx, cy, cx + 1, cy + 1};
-    auto rowOpaque = [&](int y) {
-      for (int x = r.x0; x < r.x1; ++x)
-        if (!opaque(x, y)) return false;
-      return true;
-    };
-    auto columnOpaque = [&](int x) {
-      for (int y = r.y0; y < r.y1; ++y)
-        if (!opaque(x, y)) return false;
-      return true;
-    };
     for (bool grew = true; grew;) {
       grew = false;
       if (r.y0 > 0 && rowOpaque(r.y0 - 1)) --r.y0, grew = true;
