@@ -55,6 +55,9 @@ PixelRect intersected(const PixelRect& a, const PixelRect& b) {
   return r.empty() ? PixelRect{} : r;
 }
 
+// Whether `o` holds the whole of `r`.
+bool covers(const PixelRect& o, const PixelRect& r) { return o.x0 <= r.x0 && o.y0 <= r.y0 && r.x1 <= o.x1 && r.y1 <= o.y1; }
+
 // The output pixels that only opaque texels of `t` reach under `q`, when drawn unrotated and at
 // full alpha: its opaque area less a texel on each side inside the texture (linear filtering
 // reads the neighbours; beyond its edges, the edge texels again), rounded inwards.
@@ -212,8 +215,7 @@ void Renderer::redraw(const Damage& damage) {
 
 bool Renderer::coveredFrom(const PixelRect& area, size_t& first) const {
   for (size_t i = dropHidden_ ? blits_.size() : 0; i-- > 0;) {
-    const PixelRect& o = blits_[i].opaque;
-    if (o.x0 <= area.x0 && o.y0 <= area.y0 && area.x1 <= o.x1 && area.y1 <= o.y1) {
+    if (covers(blits_[i].opaque, area)) {
       first = i;
       return true;
     }
@@ -245,7 +247,6 @@ void Renderer::dropHidden(std::vector<DrawnItem>* items) {
   const int w = static_cast<int>(outW_), h = static_cast<int>(outH_);
   std::vector<PixelRect> occluders;  // of the blits above the one tested
   std::vector<char> hidden(blits_.size(), 0);
-  auto covers = [](const PixelRect& o, const PixelRect& r) { return o.x0 <= r.x0 && o.y0 <= r.y0 && r.x1 <= o.x1 && r.y1 <= o.y1; };
   for (size_t i = blits_.size(); i-- > 0;) {
     const Blit& b = blits_[i];
     PixelRect shown = b.bounds.clipped(w, h);
@@ -367,8 +368,7 @@ bool Renderer::submit(const PixelRect& within, size_t first) {
       clipTo(within);
       cutAny = true;
     }
-    covered_ += PixelRect{std::max(b.bounds.x0, within.x0), std::max(b.bounds.y0, within.y0),
-                          std::min(b.bounds.x1, within.x1), std::min(b.bounds.y1, within.y1)}.area();
+    covered_ += intersected(b.bounds, within).area();
   }
   return cutAny;
 }
