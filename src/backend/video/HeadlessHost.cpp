@@ -37,10 +37,6 @@ void HeadlessHost::advance(rt::Micros dt) {
 
 std::string HeadlessHost::screenshot(const std::string& path) { return capture_.savePng(runtime_.stage(), path); }
 
-}  // namespace backend
-
-namespace backend {
-
 std::string HeadlessHost::tapScreen(rt::Point stage) {
   pumpEvents();
   pushTap(window_.mapping(runtime_.stage().screenRect()), stage, SDL_GetWindowID(window_.sdlWindow()));

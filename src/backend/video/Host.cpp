@@ -50,10 +50,10 @@ void Host::handle(const SDL_Event& event) {
 }
 
 void Host::render() {
-  syncScreen();
   int w = 0, h = 0;
   window_.outputSize(w, h);
   if (w <= 0 || h <= 0) return;
+  runtime_.stage().setScreenSize(w, h);
   if (renderer_.compose(runtime_.stage(), w, h)) renderer_.present(w, h);
 }
 
