@@ -35,12 +35,7 @@ void outAndBack(GameRoot& root, rt::DisplayObject& clip, rt::Prop prop, double r
                 rt::Easing curve) {
   rt::tween(root.runtime().juggler(), clip, prop, rest, rest + by, time, curve,
             [weak = clip.weak_from_this(), prop, rest] {
-              auto c = weak.lock();
-              if (!c) return;
-              if (prop == rt::Prop::ScaleX) c->setScaleX(rest);
-              else if (prop == rt::Prop::ScaleY) c->setScaleY(rest);
-              else if (prop == rt::Prop::Y) c->setY(rest);
-              else if (prop == rt::Prop::Rotation) c->setRotation(rest);
+              if (auto c = weak.lock()) rt::setProperty(*c, prop, rest);
             });
 }
 

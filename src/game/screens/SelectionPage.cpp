@@ -91,7 +91,7 @@ void hopButton(GameRoot& root, rt::Clip& button, double scale) {
   for (rt::Prop prop : {rt::Prop::ScaleX, rt::Prop::ScaleY})
     rt::tween(root.runtime().juggler(), button, prop, 1, scale, kBounceTime, hop,
               [weak = button.weak_from_this(), prop] {
-                if (auto b = weak.lock()) prop == rt::Prop::ScaleX ? b->setScaleX(1) : b->setScaleY(1);
+                if (auto b = weak.lock()) rt::setProperty(*b, prop, 1);
               });
 }
 
