@@ -1,5 +1,6 @@
 #include "gameplay/PropReaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -23,14 +24,17 @@ std::vector<std::shared_ptr<rt::DisplayObject>> PropReaction::parts() const {
   return out;
 }
 
+bool PropReaction::partGone() const {
+  return std::ranges::any_of(rest_, [](const Rest& r) { return r.object.expired(); });
+}
+
 std::string PropReaction::poke(rt::Micros now) {
+  if (active_ && untouched()) place(1, 1);
   const auto held = parts();
   if (held.empty()) {
-    if (active_ && untouched()) place(1, 1);
     active_ = false;
     return {};
   }
-  if (active_ && untouched()) place(1, 1);
   // The rest is taken at each poke: the game may have moved the prop since the last.
   for (size_t i = 0; i < rest_.size(); ++i) {
     const rt::DisplayObject& o = *held[i];
@@ -56,7 +60,7 @@ void PropReaction::advance(rt::Micros now) {
     return;
   }
   // A part gone with its frame: what is left stands at rest again.
-  if (parts().empty()) {
+  if (partGone()) {
     place(1, 1);
     active_ = false;
     return;

@@ -37,6 +37,8 @@ class PropReaction {
   };
   // The parts, all of them alive; empty when one is gone.
   std::vector<std::shared_ptr<rt::DisplayObject>> parts() const;
+  // Whether a part is gone (the per-frame test; takes hold of none).
+  bool partGone() const;
   void place(double sx, double sy);
   // Whether every part still there stands where the reaction last put it (the game moves none).
   bool untouched() const;
