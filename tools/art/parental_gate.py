@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
-"""Writes assets/symbols/crosspromo/gate.json: the grown-up's gate (a number in words, a digit pad)."""
+"""Writes assets/symbols/crosspromo/gate.json: the grown-up's gate (a number in words, a digit pad).
+
+    python3 tools/art/parental_gate.py            # rewrites the file
+    python3 tools/art/parental_gate.py --check    # exits 1 when it would change
+"""
 import json
 import pathlib
+
+from artfiles import write_or_check
 
 OUT = pathlib.Path(__file__).resolve().parents[2] / "assets/symbols/crosspromo/gate.json"
 
@@ -84,7 +90,7 @@ def main():
                          "x": 456 + 92 * (slot % 5), "y": 452 + 96 * (slot // 5)})
     children.append({"name": "btnClose", "clip": "McParentalGateClose", "x": 900, "y": 116})
     gate = {"class": "McParentalGate", "frames": 1, "cues": {"1": "stop"}, "children": children}
-    OUT.write_text(json.dumps({"classes": [gate, DIGIT, CLOSE]}, indent=1) + "\n")
+    return write_or_check([(OUT.name, OUT, json.dumps({"classes": [gate, DIGIT, CLOSE]}, indent=1) + "\n")])
 
 
 if __name__ == "__main__":
