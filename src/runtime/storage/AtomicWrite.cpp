@@ -19,19 +19,6 @@ AtomicWriteProbe& probe() {
   return instance;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Makes the rename itself durable; some file systems refuse fsync on a directory, which is fine.
 void syncDirectory(const std::filesystem::path& dir) {
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -48,6 +35,16 @@ bool fail(const std::filesystem::path& file, const char* step, int error, std::s
 }  // namespace
 
 namespace storage_detail {
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 std::string temporaryNameFor(std::string_view name) {
   static std::atomic<unsigned> counter{0};
@@ -95,13 +92,13 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     return fail(file, step, error, reason);
   };
   const size_t half = bytes.size() / 2;
-  if (!writeAll(fd, bytes.data(), half)) {
+  if (!storage_detail::writeAll(fd, bytes.substr(0, half))) {
     int error = errno;
     ::close(fd);
     return abandon("write", error);
   }
   if (probe()) probe()(temp);
-  if (!writeAll(fd, bytes.data() + half, bytes.size() - half) || ::fsync(fd) != 0) {
+  if (!storage_detail::writeAll(fd, bytes.substr(half)) || ::fsync(fd) != 0) {
     int error = errno;
     ::close(fd);
     return abandon("write", error);

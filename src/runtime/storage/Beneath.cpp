@@ -82,16 +82,6 @@ Fd openFolder(const std::filesystem::path& root, const std::vector<std::string>&
   return at;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> readBeneath(const FileBeneath& file, size_t maxBytes, std::string& error) {
@@ -148,7 +138,7 @@ bool writeBeneath(const FileBeneath& file, std::string_view bytes, std::string& 
     error = why(temporary, errno);
     return false;
   }
-  const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  const bool written = storage_detail::writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   const int writeErrno = errno;
   fd = Fd();
   if (!written || ::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {

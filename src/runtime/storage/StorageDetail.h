@@ -24,6 +24,9 @@ std::filesystem::path resolveBelow(const std::filesystem::path& root, std::strin
 std::optional<std::string> readFile(const std::filesystem::path& file, size_t maxBytes, bool* tooLarge = nullptr,
                                     bool traced = true);
 
+// Writes all of `bytes` to `fd`, again after an interruption; false on a failed or empty write.
+bool writeAll(int fd, std::string_view bytes);
+
 // A fresh temporary name for a file called `name`: the marker, this process's id and a number
 // this process never gives twice.
 std::string temporaryNameFor(std::string_view name);
