@@ -51,10 +51,7 @@ double DisplayObject::width() const { return transformMatrix().apply(contentBoun
 double DisplayObject::height() const { return transformMatrix().apply(contentBounds()).height; }
 
 void DisplayObject::setClipRect(std::optional<Rect> r) {
-  const bool same = r.has_value() == clipRect_.has_value() &&
-                    (!r || (r->x == clipRect_->x && r->y == clipRect_->y && r->width == clipRect_->width &&
-                            r->height == clipRect_->height));
-  if (same) return;
+  if (r == clipRect_) return;
   clipRect_ = r;
   invalidate();
 }

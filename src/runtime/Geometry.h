@@ -26,6 +26,7 @@ struct Rect {
   double width = 0;
   double height = 0;
 
+  bool operator==(const Rect&) const = default;
   double left() const { return x; }
   double top() const { return y; }
   double right() const { return x + width; }
