@@ -31,6 +31,15 @@ double EngineCore::scaleRatio(const rt::TextField& field) {
   return m.d != 0 ? m.a / m.d : 1;
 }
 
+double EngineCore::widthFactorFor(double scaleRatio) {
+  const long hundredths = std::lround(scaleRatio * 100);
+  return hundredths == 75 || hundredths == 80 ? 1.1 : 1;
+}
+
+void EngineCore::cutForFitting(std::string& text) {
+  if (text.size() > kMaxFittedBytes) text.resize(lastCodePointStart(text.substr(0, kMaxFittedBytes + 1)));
+}
+
 EngineCore::EngineCore(rt::Runtime& runtime, std::string_view banner) : runtime_(runtime) {
   rt::trace(banner);
   useTable(languages::shipped());
@@ -253,14 +262,13 @@ void EngineCore::writeInArea(rt::TextField& field, std::string text, int maxLine
   if (next < 0) next = 30;
 
   const double r = scaleRatio(field);
-  const long hundredths = std::lround(r * 100);
-  _dSclX = hundredths == 75 || hundredths == 80 ? 1.1 : 1;
+  _dSclX = widthFactorFor(r);
 
   if (text.size() > kMaxFittedBytes) {
     // No field shows that much; fitting it would only stall the frame.
     rt::trace(std::string(errMsg) + "text of " + std::to_string(text.size()) + " bytes cut to " +
               std::to_string(kMaxFittedBytes) + " for fitting: " + text.substr(0, lastCodePointStart(text.substr(0, 40))));
-    text.resize(lastCodePointStart(text.substr(0, kMaxFittedBytes + 1)));
+    cutForFitting(text);
   }
   const Fit fit = fitCached(field, text, format, next, maxLines, boxWidth, boxHeight);
   field.setText(fit.text);

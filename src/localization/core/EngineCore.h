@@ -184,6 +184,10 @@ class EngineCore : public DictionaryCore {
   void tick();
   // The on-screen horizontal to vertical scale ratio of the field.
   static double scaleRatio(const rt::TextField& field);
+  // The factor on measured text widths (_dSclX) for a field of that ratio.
+  static double widthFactorFor(double scaleRatio);
+  // Cuts `text` to at most kMaxFittedBytes, at a code point's start.
+  static void cutForFitting(std::string& text);
   // One language's rehearsal: its texts, what is left to fit, and what the keyed texts became.
   struct Rehearsal {
     const Language* language = nullptr;

@@ -1,10 +1,8 @@
 // Rehearsing a language change: the fits a change would make, made ahead on stand-in fields.
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "localization/core/EngineCore.h"
-#include "localization/core/Unicode.h"
 #include "runtime/TextField.h"
 
 namespace localization::core {
@@ -115,10 +113,9 @@ EngineCore::Fit EngineCore::rehearseFit(const rt::TextField& field, const std::s
     next = it->second.next;
   }
   if (next < 0) next = 30;
-  const long hundredths = std::lround(scaleRatio(field) * 100);
-  _dSclX = hundredths == 75 || hundredths == 80 ? 1.1 : 1;
+  _dSclX = widthFactorFor(scaleRatio(field));
   std::string fitted = text;
-  if (fitted.size() > kMaxFittedBytes) fitted.resize(lastCodePointStart(fitted.substr(0, kMaxFittedBytes + 1)));
+  cutForFitting(fitted);
 
   // Measures as the field would, in the language it will be shaped in, and is shown nowhere.
   rt::TextField standIn;
