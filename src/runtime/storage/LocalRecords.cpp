@@ -103,16 +103,6 @@ void LocalRecord::save() {
     flush();
 }
 
-bool writeRecordFile(const fs::path& file, std::string_view bytes, std::string& error) {
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (ec) {
-    error = "storage: cannot write " + file.string() + " (directory: " + ec.message() + ")";
-    return false;
-  }
-  return writeFileAtomically(file, bytes, error);
-}
-
 LocalRecords::LocalRecords(fs::path dir) : dir_(std::move(dir)) {
   // A temporary file is left from a crash, unless its writer (named in it) still runs: a second
   // game over the same folder must not take the first one's write away from under it.

@@ -1,8 +1,10 @@
 #include "runtime/storage/RecordSaver.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "runtime/Trace.h"
+#include "runtime/storage/Storage.h"
 
 namespace rt {
 
@@ -89,6 +91,16 @@ void RecordSaver::traceUnreported() {
     lines.swap(unreported_);
   }
   for (const std::string& line : lines) trace(line);
+}
+
+bool writeRecordFile(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    error = "storage: cannot write " + file.string() + " (directory: " + ec.message() + ")";
+    return false;
+  }
+  return writeFileAtomically(file, bytes, error);
 }
 
 }  // namespace rt
