@@ -14,8 +14,8 @@ struct InstallLayout {
 };
 
 // `programDir`: the directory of the running program. An assets/ directory beside it is the
-// build tree; otherwise the installed layout, the program in games/ below the prefix and its data
-// in share/games/sudsy and lib/games/sudsy.
+// build tree; otherwise the installed layout, the program in games/ below the prefix, its data
+// in share/games/sudsy and its icons in share/icons/hicolor.
 InstallLayout layoutFor(const std::filesystem::path& programDir);
 
 // The layout of the running program (`programPath` where the system cannot say).
