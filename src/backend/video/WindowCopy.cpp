@@ -78,19 +78,23 @@ bool glxHas(const char* extension) {
 WindowCopy::WindowCopy(SDL_Renderer* renderer) : renderer_(renderer) {
   const char* driver = SDL_GetCurrentVideoDriver();
   // The offscreen driver draws into one EGL pbuffer, which presenting does not touch.
-  singleBuffer_ = driver && std::strcmp(driver, "offscreen") == 0 && openGL(renderer);
+  gl_ = openGL(renderer);
+  glx_ = onGlx();
+  singleBuffer_ = driver && std::strcmp(driver, "offscreen") == 0 && gl_;
   // The renderer's context is current once it exists. A buffer age, where there is one, keeps
   // the usual swaps (and their vsync).
-  if (!singleBuffer_ && openGL(renderer) && onGlx() && !glxHas("GLX_EXT_buffer_age") &&
-      glxHas("GLX_MESA_copy_sub_buffer"))
+  if (!singleBuffer_ && gl_ && glx_ && !glxHas("GLX_EXT_buffer_age") && glxHas("GLX_MESA_copy_sub_buffer")) {
     copySubBuffer_ = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    getDisplay_ = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    getDrawable_ = reinterpret_cast<GetDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+  }
 }
 
 int WindowCopy::backBufferAge(int width, int height) const {
   if (singleBuffer_) return 1;
   if (copySubBuffer_) return width == keptWidth_ && height == keptHeight_ ? 1 : 0;
-  if (!openGL(renderer_)) return 0;
-  return onGlx() ? glxAge() : eglAge();
+  if (!gl_) return 0;
+  return glx_ ? glxAge() : eglAge();
 }
 
 void WindowCopy::present(const Damage& changed, int width, int height) {
@@ -100,10 +104,8 @@ void WindowCopy::present(const Damage& changed, int width, int height) {
   if (copySubBuffer_ && width == keptWidth_ && height == keptHeight_) {
     // Runs the frame's batched drawing, with the renderer's context current.
     SDL_RenderFlush(renderer_);
-    auto getDisplay = reinterpret_cast<void* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-    auto getDrawable = reinterpret_cast<unsigned long (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-    display = getDisplay ? getDisplay() : nullptr;
-    drawable = getDrawable ? getDrawable() : 0;
+    display = getDisplay_ ? getDisplay_() : nullptr;
+    drawable = getDrawable_ ? getDrawable_() : 0;
   }
   if (!display || !drawable) {
     SDL_RenderPresent(renderer_);

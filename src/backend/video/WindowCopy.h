@@ -46,10 +46,16 @@ class WindowCopy {
 
  private:
   using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+  using GetDisplay = void* (*)();
+  using GetDrawable = unsigned long (*)();
 
   SDL_Renderer* renderer_;
+  bool gl_ = false;   // the renderer draws with OpenGL
+  bool glx_ = false;  // its contexts are GLX ones
   bool singleBuffer_ = false;
   CopySubBuffer copySubBuffer_ = nullptr;
+  GetDisplay getDisplay_ = nullptr;
+  GetDrawable getDrawable_ = nullptr;
   // The output size the kept back buffer was last swapped at: the driver takes a new size only
   // at a swap, so at any other it holds nothing known.
   int keptWidth_ = 0, keptHeight_ = 0;
