@@ -81,8 +81,11 @@ TEST_F(HiddenBlits, WhatAnOpaqueBlitHidesMovesUnseenAndTheRestShows) {
       drew += compose();
       ASSERT_EQ(differing(), 0u) << c.what << ", step " << step;
     }
-    if (c.hidden) EXPECT_EQ(drew, 0) << c.what;
-    else if (c.rotation == 0) EXPECT_EQ(drew, 5) << c.what;
+    if (c.hidden) {
+      EXPECT_EQ(drew, 0) << c.what;
+    } else if (c.rotation == 0) {
+      EXPECT_EQ(drew, 5) << c.what;
+    }
     stage().removeChild(*scene);
   }
 }

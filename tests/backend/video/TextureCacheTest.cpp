@@ -331,7 +331,9 @@ TEST(OpaqueArea, HoldsOnlyOpaqueTexelsAndMostOfASolidShape) {
     EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= c.w && r.y1 <= c.h) << c.what;
     double share = r.empty() ? 0 : double(r.x1 - r.x0) * (r.y1 - r.y0) / (double(c.w) * c.h);
     EXPECT_GE(share, c.leastShare) << c.what;
-    if (c.exactly) EXPECT_EQ(share, c.leastShare) << c.what;
+    if (c.exactly) {
+      EXPECT_EQ(share, c.leastShare) << c.what;
+    }
   }
 }
 
